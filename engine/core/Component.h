@@ -1,0 +1,103 @@
+#pragma once
+// Components attach to a GameObject and receive the engine's callbacks in the frame order of
+// Engine.h. Lifecycle: Awake once when the object is first active (even if the component is
+// disabled), OnEnable/OnDisable whenever "active and enabled" changes, Start once before the
+// first FixedUpdate/Update it receives, OnDestroy when destroyed (if it was awoken).
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider;  // engine/physics
+struct Collision;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    // Enabled flag of the component itself; effective only while the object is active.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Active in hierarchy and enabled: what decides whether callbacks run.
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // Engine callbacks; override what you need.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider* other) {}
+    virtual void OnTriggerStay(Collider* other) {}
+    virtual void OnTriggerExit(Collider* other) {}
+    virtual void OnCollisionEnter(const Collision& collision) {}
+    virtual void OnCollisionStay(const Collision& collision) {}
+    virtual void OnCollisionExit(const Collision& collision) {}
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationQuit() {}
+
+    // Internal state, read by the engine.
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+    bool callbacksEnabled() const { return enabledState_; }
+    bool isDestroyed() const { return dead_; }
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Scene;
+    // Runs Awake/OnEnable/OnDisable as needed to match the current active/enabled state.
+    void RefreshState();
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledState_ = false;  // OnEnable delivered and OnDisable not yet
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool pendingInit_ = false;   // created inside an AwakeBatch; callbacks wait for its end
+    bool dead_ = false;
+};
+
+}  // namespace engine
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/core/Coroutine.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+void Begin(Coroutine::promise_type& p, WaitKind kind) {
+    p.wait = kind;
+    p.frame = Time::frameCount();
+    p.pred = nullptr;
+}
+}  // namespace
+
+std::suspend_always Coroutine::promise_type::await_transform(WaitForSeconds w) {
+    Begin(*this, WaitKind::Seconds);
+    until = Time::timeAsDouble() + w.seconds;
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(WaitForSecondsRealtime w) {
+    Begin(*this, WaitKind::Realtime);
+    until = Time::realtimeSinceStartup() + w.seconds;
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(NextFrame) {
+    Begin(*this, WaitKind::NextFrame);
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(WaitForEndOfFrame) {
+    Begin(*this, WaitKind::EndOfFrame);
+    until = static_cast<double>(Engine::Require().endOfFrameSerial());
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(WaitForFixedUpdate) {
+    Begin(*this, WaitKind::FixedUpdate);
+    until = static_cast<double>(Engine::Require().fixedStepSerial());
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(WaitUntil w) {
+    Begin(*this, WaitKind::Until);
+    pred = std::move(w.pred);
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(WaitWhile w) {
+    Begin(*this, WaitKind::While);
+    pred = std::move(w.pred);
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(Coroutine inner) {
+    Begin(*this, WaitKind::None);
+    child = inner.release();
+    return {};
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+Scene::Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {}
+
+Scene::~Scene() {
+    // Systems (the physics world) go after the objects whose components refer to them.
+    components_.clear();
+    objects_.clear();
+    systems_.clear();
+}
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->isDestroyed() && o->transform() && !o->transform()->parent()) out.push_back(o.get());
+    return out;
+}
+
+void Scene::Adopt(std::unique_ptr<GameObject> go) {
+    go->scene_ = this;
+    objects_.push_back(std::move(go));
+}
+
+std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
+    auto it = std::find_if(objects_.begin(), objects_.end(),
+                           [go](const auto& p) { return p.get() == go; });
+    if (it == objects_.end()) return nullptr;
+    std::unique_ptr<GameObject> out = std::move(*it);
+    objects_.erase(it);
+    return out;
+}
+
+void Scene::Compact() {
+    components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                      [](Component* c) { return !c || c->isDestroyed(); }),
+                      components_.end());
+    for (auto& o : objects_) {
+        auto& cs = o->components_;
+        if (o->isDestroyed()) continue;
+        cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return c->isDestroyed(); }),
+                 cs.end());
+    }
+    // Children before parents is not needed: a destroyed tree is destroyed whole.
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const auto& o) { return o->isDestroyed(); }),
+                   objects_.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,232 @@
+// The order of engine callbacks is behaviour the game depends on; each case records a trace.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "tests/support/TestEngine.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_trace;
+
+class Tracer : public Behaviour {
+public:
+    explicit Tracer(std::string id, bool fixed = false) : id_(std::move(id)), fixed_(fixed) {}
+    void Awake() override { g_trace.push_back(id_ + ".Awake"); }
+    void OnEnable() override { g_trace.push_back(id_ + ".OnEnable"); }
+    void Start() override { g_trace.push_back(id_ + ".Start"); }
+    void FixedUpdate() override {
+        if (fixed_) g_trace.push_back(id_ + ".FixedUpdate");
+    }
+    void Update() override { g_trace.push_back(id_ + ".Update"); }
+    void LateUpdate() override { g_trace.push_back(id_ + ".LateUpdate"); }
+    void OnDisable() override { g_trace.push_back(id_ + ".OnDisable"); }
+    void OnDestroy() override { g_trace.push_back(id_ + ".OnDestroy"); }
+    void OnApplicationPause(bool p) override { g_trace.push_back(id_ + (p ? ".Pause" : ".Resume")); }
+
+private:
+    std::string id_;
+    bool fixed_;
+};
+
+// Reads a sibling's field in Awake: scene builders wire references before Awake runs.
+class Reader : public Behaviour {
+public:
+    int* source = nullptr;
+    int seen = -1;
+    void Awake() override { seen = source ? *source : -2; }
+};
+
+struct LifecycleCase {
+    const char* name;
+    std::function<void(testsupport::TestEngine&)> script;
+    std::vector<std::string> expected;
+};
+
+class LifecycleOrder : public testing::TestWithParam<LifecycleCase> {};
+
+TEST_P(LifecycleOrder, MatchesTheEngineOrder) {
+    testsupport::TestEngine t;
+    g_trace.clear();
+    GetParam().script(t);
+    EXPECT_EQ(g_trace, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Traces, LifecycleOrder,
+    testing::Values(
+        LifecycleCase{"CreatedActive",
+                      [](auto& t) {
+                          GameObject::Create("a")->AddComponent<Tracer>("a");
+                          t.Frames(1);
+                      },
+                      {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}},
+        LifecycleCase{"FixedStepsBeforeUpdate",
+                      [](auto& t) {
+                          GameObject::Create("a")->AddComponent<Tracer>("a", true);
+                          // 0.05 s of game time: two fixed steps of 0.02 s, then Update.
+                          t.engine().Frame(0.05);
+                      },
+                      {"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate", "a.FixedUpdate",
+                       "a.Update", "a.LateUpdate"}},
+        LifecycleCase{"DisabledComponentIsAwokenButNotEnabled",
+                      [](auto& t) {
+                          auto* go = GameObject::Create("a");
+                          AwakeBatch batch;
+                          go->AddComponent<Tracer>("a")->SetEnabled(false);
+                      },
+                      {"a.Awake"}},
+        LifecycleCase{"InactiveObjectDefersAwakeUntilActivated",
+                      [](auto& t) {
+                          auto* go = GameObject::Create("a");
+                          go->SetActive(false);
+                          go->AddComponent<Tracer>("a");
+                          t.Frames(1);
+                          g_trace.push_back("--");
+                          go->SetActive(true);
+                          t.Frames(1);
+                      },
+                      {"--", "a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}},
+        LifecycleCase{"DeactivateParentDisablesChildren",
+                      [](auto& t) {
+                          auto* parent = GameObject::Create("p");
+                          parent->AddComponent<Tracer>("p");
+                          GameObject::Create("c", parent->transform())->AddComponent<Tracer>("c");
+                          g_trace.clear();
+                          parent->SetActive(false);
+                          t.Frames(1);
+                          parent->SetActive(true);
+                      },
+                      {"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable"}},
+        LifecycleCase{"DestroyAtEndOfFrame",
+                      [](auto& t) {
+                          auto* go = GameObject::Create("a");
+                          go->AddComponent<Tracer>("a");
+                          t.Frames(1);
+                          g_trace.clear();
+                          Object::Destroy(go);
+                          g_trace.push_back("requested");
+                          t.Frames(1);
+                      },
+                      {"requested", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}},
+        LifecycleCase{"BatchRunsAwakeThenOnEnablePerComponentInOrder",
+                      [](auto& t) {
+                          AwakeBatch batch;
+                          GameObject::Create("a")->AddComponent<Tracer>("a");
+                          GameObject::Create("b")->AddComponent<Tracer>("b");
+                          g_trace.push_back("built");
+                      },
+                      {"built", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}},
+        LifecycleCase{"PauseAndResumeReachEnabledComponents",
+                      [](auto& t) {
+                          GameObject::Create("a")->AddComponent<Tracer>("a");
+                          auto* off = GameObject::Create("b");
+                          off->AddComponent<Tracer>("b");
+                          off->SetActive(false);
+                          g_trace.clear();
+                          t.engine().SetApplicationPause(true);
+                          t.Frames(3);  // the frame loop stops while paused
+                          t.engine().SetApplicationPause(false);
+                      },
+                      {"a.Pause", "a.Resume"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Lifecycle, BuilderWiresReferencesBeforeAwake) {
+    testsupport::TestEngine t;
+    int value = 42;
+    Reader* r = nullptr;
+    {
+        AwakeBatch batch;
+        r = GameObject::Create("r")->AddComponent<Reader>();
+        r->source = &value;
+    }
+    EXPECT_EQ(r->seen, 42);
+}
+
+TEST(Lifecycle, DontDestroyOnLoadSurvivesSceneChange) {
+    testsupport::TestEngine t;
+    g_trace.clear();
+    SceneManager::Register(0, "first", [](Scene&) {
+        auto* keep = GameObject::Create("keep");
+        keep->AddComponent<Tracer>("keep");
+        Object::DontDestroyOnLoad(keep);
+        GameObject::Create("local")->AddComponent<Tracer>("local");
+    });
+    SceneManager::Register(1, "second", [](Scene&) {});
+    t.engine().SwitchScene(0);
+    t.Frames(1);
+    g_trace.clear();
+    SceneManager::LoadScene(1);
+    t.Frames(1);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
+    EXPECT_NE(GameObject::Find("keep"), nullptr);
+    EXPECT_EQ(GameObject::Find("local"), nullptr);
+    // The old scene's object is torn down at the switch; the kept one goes on updating.
+    std::vector<std::string> expected{"keep.Update", "local.Update", "keep.LateUpdate",
+                                      "local.LateUpdate", "local.OnDisable", "local.OnDestroy"};
+    EXPECT_EQ(g_trace, expected);
+    g_trace.clear();
+    t.Frames(1);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"keep.Update", "keep.LateUpdate"}));
+}
+
+TEST(Lifecycle, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
+    testsupport::TestEngine t;
+    int built = 0;
+    SceneManager::Register(3, "target", [&](Scene&) { ++built; });
+    auto op = SceneManager::LoadSceneAsync(3);
+    ASSERT_TRUE(op);
+    op->allowSceneActivation = false;
+    t.Frames(10);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_EQ(built, 0);
+    op->allowSceneActivation = true;
+    t.Frames(1);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 3);
+}
+
+TEST(Lifecycle, LoadingAnUnknownSceneFailsWithAnError) {
+    testsupport::TestEngine t;
+    LogCapture log;
+    EXPECT_EQ(SceneManager::LoadSceneAsync(7), nullptr);
+    EXPECT_TRUE(log.ContainsSubstring("build index 7"));
+}
+
+TEST(Lifecycle, DestroyWithDelayUsesScaledTime) {
+    testsupport::TestEngine t;
+    auto* go = GameObject::Create("a");
+    Ref<GameObject> ref = go;
+    Object::Destroy(go, 1.0f);
+    t.Seconds(0.9);
+    EXPECT_TRUE(ref);
+    Time::SetTimeScale(0.f);
+    t.Seconds(1.0);
+    EXPECT_TRUE(ref);
+    Time::SetTimeScale(1.f);
+    t.Seconds(0.2);
+    EXPECT_FALSE(ref);
+}
+
+TEST(Lifecycle, DestroyedComponentIsNoLongerFound) {
+    testsupport::TestEngine t;
+    auto* go = GameObject::Create("a");
+    auto* tr = go->AddComponent<Tracer>("a");
+    Object::Destroy(tr);
+    t.Frames(1);
+    EXPECT_EQ(go->GetComponent<Tracer>(), nullptr);
+    EXPECT_NE(go->transform(), nullptr);
+}
+
+}  // namespace
