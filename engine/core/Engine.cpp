@@ -125,7 +125,7 @@ void Engine::Frame(double realDelta) {
     Time::State& t = Time::S();
     t.realtime += realDelta;
     if (paused_) {
-        for (auto& s : systems_) s->PausedFrame();
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PausedFrame();
         return;
     }
 
@@ -135,7 +135,7 @@ void Engine::Frame(double realDelta) {
     t.deltaTime = std::min(static_cast<float>(realDelta), t.maximumDeltaTime) * t.timeScale;
     t.time += t.deltaTime;
 
-    for (auto& s : systems_) s->PreFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PreFrame();
 
     fixedAccumulator_ += t.deltaTime;
     while (fixedAccumulator_ >= Time::kFixedDeltaTime - 1e-7) {
@@ -149,11 +149,11 @@ void Engine::Frame(double realDelta) {
     MainThread::Drain();
     invokes_.RunDue(t.time);
     coroutines_.Tick(CoroutineRunner::Phase::Update);
-    for (auto& s : systems_) s->AfterUpdate();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
 
     ForEachLoadedScene([](Scene& s) { ForEachActive(s, [](Component* c) { c->LateUpdate(); }); });
 
-    for (auto& s : systems_) s->Render();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
 
     EndFrame();
 }
@@ -177,7 +177,7 @@ void Engine::EndFrame() {
     coroutines_.Tick(CoroutineRunner::Phase::EndOfFrame);
     ProcessDestroys(false);
     ProcessSceneLoads();
-    for (auto& s : systems_) s->EndOfFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame();
     persistent_->Compact();
     active_->Compact();
     startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
@@ -346,7 +346,7 @@ void Engine::MoveToPersistent(GameObject* go) {
 }
 
 void Engine::UnloadScene(Scene& s) {
-    for (auto& sys : systems_) sys->OnSceneUnloading(s);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneUnloading(s);
     for (auto& sys : s.systems_) sys->OnSceneUnloading();
     for (GameObject* root : s.GetRootGameObjects()) DestroyGameObjectTree(root);
     s.loaded_ = false;
@@ -453,7 +453,7 @@ void Engine::SwitchScene(int index) {
         building_ = nullptr;
     }
     active_->loaded_ = true;
-    for (auto& s : systems_) s->OnSceneLoaded(*active_);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneLoaded(*active_);
     for (auto& fn : sceneLoaded_) fn(*active_);
 }
 
