@@ -1,0 +1,80 @@
+#include "app/FrameLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "app/ShutdownSignals.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GameWindow.h"
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+bool LimitReached(const LoopLimits& limits, const RunSummary& s) {
+    if (limits.frames && s.frames >= *limits.frames) return true;
+    return limits.seconds && s.gameSeconds >= *limits.seconds - 1e-9;
+}
+
+// True when the loop must stop before the next frame.
+bool ShouldStop(engine::Engine& engine, const LoopLimits& limits, RunSummary& s) {
+    if (int signo = ShutdownSignals::Received()) {
+        s.signal = signo;
+        return true;
+    }
+    return engine.quitRequested() || LimitReached(limits, s);
+}
+
+}  // namespace
+
+RunSummary FrameLoop::RunHeadless(engine::Engine& engine, const LoopLimits& limits) {
+    RunSummary s;
+    const Clock::time_point start = Clock::now();
+    while (!ShouldStop(engine, limits, s)) {
+        engine.Frame(kHeadlessStep);
+        ++s.frames;
+        // Counted, not summed, so that --seconds 1 is exactly 60 frames.
+        s.gameSeconds = static_cast<double>(s.frames) * kHeadlessStep;
+    }
+    s.wallSeconds = Since(start);
+    return s;
+}
+
+RunSummary FrameLoop::RunWindowed(engine::Engine& engine, engine::GameWindow& window,
+                                  const LoopLimits& limits) {
+    RunSummary s;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    Clock::time_point nextFrame = start;
+    while (!ShouldStop(engine, limits, s)) {
+        if (!window.PumpEvents()) {
+            s.windowClosed = true;
+            break;
+        }
+        const Clock::time_point now = Clock::now();
+        const double delta = std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.Frame(delta);
+        window.Present();
+        ++s.frames;
+        s.gameSeconds += delta;
+
+        const int rate = engine::Application::targetFrameRate();
+        const auto period = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(1.0 / (rate > 0 ? rate : 60)));
+        // After a stall, start pacing afresh instead of rushing to catch up.
+        nextFrame = std::max(nextFrame + period, Clock::now() - period);
+        std::this_thread::sleep_until(nextFrame);
+    }
+    s.wallSeconds = Since(start);
+    return s;
+}
+
+}  // namespace app

@@ -1,0 +1,77 @@
+#include "app/Modules.h"
+
+#include "engine/core/Engine.h"
+#include "engine/platform/LaunchOptions.h"
+
+#if MORPHWAY_HAVE_PREFS
+#include "engine/prefs/PlayerPrefs.h"
+#endif
+#if MORPHWAY_HAVE_PHYSICS
+#include "engine/physics/Physics.h"
+#endif
+#if MORPHWAY_HAVE_ANIM
+#include "engine/anim/AnimPrefabLoaders.h"
+#include "engine/anim/Tweens.h"
+#endif
+#if MORPHWAY_HAVE_AUDIO
+#include "engine/audio/AudioPrefabLoaders.h"
+#include "engine/audio/AudioSystem.h"
+#endif
+#if MORPHWAY_HAVE_UI
+#include "engine/ui/EventSystem.h"
+#endif
+
+namespace app {
+
+std::vector<Module> BuildModules() {
+    std::vector<Module> modules;
+#if MORPHWAY_HAVE_PREFS
+    // First in, last out: components may still write preferences in OnApplicationQuit.
+    modules.push_back({"prefs",
+                       [](engine::Engine&, const engine::LaunchOptions& o) {
+                           // A store that cannot be used falls back to memory with its own
+                           // error line; the game still runs.
+                           engine::PlayerPrefs::Open(o.prefsPath);
+                           return true;
+                       },
+                       [] { engine::PlayerPrefs::Close(); }});
+#endif
+#if MORPHWAY_HAVE_PHYSICS
+    modules.push_back({"physics",
+                       [](engine::Engine& e, const engine::LaunchOptions&) {
+                           engine::Physics::Install(e);
+                           return true;
+                       },
+                       nullptr});
+#endif
+#if MORPHWAY_HAVE_ANIM
+    modules.push_back({"anim",
+                       [](engine::Engine& e, const engine::LaunchOptions&) {
+                           engine::Tweens::Install(e);
+                           engine::RegisterAnimPrefabLoaders();
+                           return true;
+                       },
+                       nullptr});
+#endif
+#if MORPHWAY_HAVE_AUDIO
+    modules.push_back({"audio",
+                       [](engine::Engine& e, const engine::LaunchOptions& o) {
+                           // Headless runs never open a sound device.
+                           engine::AudioSystem::Install(e, !o.headless);
+                           engine::RegisterAudioPrefabLoaders();
+                           return true;
+                       },
+                       nullptr});
+#endif
+#if MORPHWAY_HAVE_UI
+    modules.push_back({"ui",
+                       [](engine::Engine& e, const engine::LaunchOptions&) {
+                           engine::EventSystem::Install(e);
+                           return true;
+                       },
+                       nullptr});
+#endif
+    return modules;
+}
+
+}  // namespace app

@@ -1,0 +1,181 @@
+#include "app/Services.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GameWindow.h"
+#include "engine/platform/SystemInfo.h"
+
+#if MORPHWAY_HAVE_SCENES
+#include "scenes/SceneRegistry.h"
+#endif
+
+namespace app {
+namespace {
+
+constexpr bool kHaveWindow =
+#if MORPHWAY_HAVE_GAME_WINDOW
+    true;
+#else
+    false;
+#endif
+
+// --exit-after-first-step: announces the first fixed step on stdout (the start-up benchmark
+// waits for this line) and ends the run after that frame.
+class FirstStepProbe final : public engine::SceneSystem {
+public:
+    explicit FirstStepProbe(std::shared_ptr<bool> fired) : fired_(std::move(fired)) {}
+    void FixedStep(float) override {
+        if (*fired_) return;
+        *fired_ = true;
+        std::fputs("morphway: first fixed step\n", stdout);
+        std::fflush(stdout);
+        engine::Application::Quit();
+    }
+
+private:
+    std::shared_ptr<bool> fired_;  // the persistent and the active scene each get a probe
+};
+
+std::string Mode(bool windowed) {
+    return windowed ? "windowed" : "headless";
+}
+
+}  // namespace
+
+Services::Services(engine::LaunchOptions options) : options_(std::move(options)) {}
+
+Services::~Services() {
+    Shutdown();
+}
+
+bool Services::OpenWindow(bool hidden) {
+#if MORPHWAY_HAVE_GAME_WINDOW
+    engine::GameWindowOptions w;
+    w.title = engine::Application::productName();
+    w.hidden = hidden;
+    std::string error;
+    window_ = engine::OpenGameWindow(*engine_, w, error);
+    if (!window_) engine::Debug::LogWarning("Cannot open a window: " + error);
+    return window_ != nullptr;
+#else
+    (void)hidden;
+    return false;
+#endif
+}
+
+int Services::Start() {
+    engine::LaunchOptions& o = options_;
+    if (o.offline)
+        engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+    if (o.ramMb > 0) engine::SystemInfo::SetSystemMemorySizeOverride(o.ramMb);
+
+    bool windowed = !o.headless;
+    if (windowed && !engine::Application::HasDisplay()) {
+        engine::Debug::Log("No display (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
+        windowed = false;
+    } else if (windowed && !kHaveWindow) {
+        engine::Debug::Log("This build cannot open a window: running headless");
+        windowed = false;
+    }
+    if (!o.screenshot.empty() && !kHaveWindow) {
+        engine::Debug::LogError("Cannot take a screenshot: this build cannot draw");
+        return 1;
+    }
+    if (!o.seedGiven && windowed)
+        o.seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+
+    engine::EngineConfig config;
+    config.seed = o.seed;
+    config.headless = !windowed;
+    engine_ = std::make_unique<engine::Engine>(config);
+    if (windowed && !OpenWindow(false)) {
+        engine::Debug::Log("Running headless instead");
+        windowed = false;
+        engine_.reset();
+        config.headless = true;
+        engine_ = std::make_unique<engine::Engine>(config);
+    }
+    if (!windowed && !o.screenshot.empty() && !OpenWindow(true)) {
+        engine::Debug::LogError("Cannot take a screenshot without a drawing surface");
+        return 1;
+    }
+    o.headless = !windowed;
+    engine::LaunchOptions::SetCurrent(o);
+    engine::Debug::Log("morphway " + engine::Application::version() + ": " + Mode(windowed) +
+                       ", scene " + std::to_string(o.scene) + ", seed " + std::to_string(o.seed));
+
+    modules_ = BuildModules();
+    for (; installed_ < modules_.size(); ++installed_) {
+        const Module& m = modules_[installed_];
+        if (m.install && !m.install(*engine_, o)) {
+            engine::Debug::LogError(std::string("Module ") + m.name + " failed to start");
+            return 1;
+        }
+    }
+
+    if (o.exitAfterFirstStep) {
+        auto fired = std::make_shared<bool>(false);
+        engine_->AddSceneSystemFactory(
+            [fired](engine::Scene&) { return std::make_unique<FirstStepProbe>(fired); });
+    }
+
+#if MORPHWAY_HAVE_SCENES
+    RegisterScenes();
+#endif
+    if (!engine::SceneManager::IsRegistered(o.scene)) {
+        engine::Debug::LogError("--scene " + std::to_string(o.scene) +
+                                ": this build has no scene with that index (scenes: " +
+                                std::to_string(engine::SceneManager::sceneCountInBuildSettings()) +
+                                ")");
+        return 2;
+    }
+    engine_->SwitchScene(o.scene);
+    return 0;
+}
+
+Services::Result Services::Run() {
+    Result r;
+    const LoopLimits limits{options_.frames, options_.seconds};
+    const bool visible = window_ && !options_.headless;
+    r.summary = visible ? FrameLoop::RunWindowed(*engine_, *window_, limits)
+                        : FrameLoop::RunHeadless(*engine_, limits);
+    if (window_ && options_.headless) {
+        // The hidden surface is drawn once, for the screenshot of the last frame.
+        window_->PumpEvents();
+        window_->Present();
+    }
+    if (r.summary.signal) {
+        engine::Debug::Log("Stopping on signal " + std::to_string(r.summary.signal));
+        r.exitCode = 128 + r.summary.signal;
+    } else if (!options_.screenshot.empty() && window_) {
+        std::string error;
+        if (!window_->SaveScreenshot(options_.screenshot, error)) {
+            engine::Debug::LogError("Cannot save the screenshot " + options_.screenshot + ": " +
+                                    error);
+            r.exitCode = 1;
+        }
+    }
+    return r;
+}
+
+void Services::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (engine_) engine_->Shutdown();
+    while (installed_ > 0) {
+        const Module& m = modules_[--installed_];
+        if (m.shutdown) m.shutdown();
+    }
+    engine_.reset();
+    window_.reset();
+}
+
+}  // namespace app
