@@ -19,6 +19,7 @@
 #endif
 #if MORPHWAY_HAVE_UI
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiPrefabLoaders.h"
 #endif
 
 namespace app {
@@ -67,6 +68,7 @@ std::vector<Module> BuildModules() {
     modules.push_back({"ui",
                        [](engine::Engine& e, const engine::LaunchOptions&) {
                            engine::EventSystem::Install(e);
+                           engine::RegisterUiPrefabLoaders();
                            return true;
                        },
                        nullptr});
