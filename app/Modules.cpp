@@ -1,5 +1,7 @@
 #include "app/Modules.h"
 
+#include <memory>
+
 #include "engine/core/Engine.h"
 #include "engine/platform/LaunchOptions.h"
 
@@ -24,15 +26,28 @@
 
 namespace app {
 
+#if MORPHWAY_HAVE_PREFS
+namespace {
+// A paused application may be killed without another frame: make recent writes durable.
+class PrefsSaveOnPause : public engine::EngineSystem {
+public:
+    void OnApplicationPause(bool paused) override {
+        if (paused) engine::PlayerPrefs::Save();
+    }
+};
+}  // namespace
+#endif
+
 std::vector<Module> BuildModules() {
     std::vector<Module> modules;
 #if MORPHWAY_HAVE_PREFS
     // First in, last out: components may still write preferences in OnApplicationQuit.
     modules.push_back({"prefs",
-                       [](engine::Engine&, const engine::LaunchOptions& o) {
+                       [](engine::Engine& e, const engine::LaunchOptions& o) {
                            // A store that cannot be used falls back to memory with its own
                            // error line; the game still runs.
                            engine::PlayerPrefs::Open(o.prefsPath);
+                           e.AddSystem(std::make_unique<PrefsSaveOnPause>());
                            return true;
                        },
                        [] { engine::PlayerPrefs::Close(); }});

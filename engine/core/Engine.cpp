@@ -202,6 +202,7 @@ void Engine::SetApplicationPause(bool paused) {
         for (size_t i = 0; i < v.size(); ++i)
             if (v[i] && !v[i]->isDestroyed() && v[i]->callbacksEnabled()) v[i]->OnApplicationPause(paused);
     });
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnApplicationPause(paused);
 }
 
 void Engine::Quit() { quitRequested_ = true; }

@@ -42,6 +42,8 @@ public:
     virtual void PausedFrame() {}
     virtual void OnSceneUnloading(Scene&) {}
     virtual void OnSceneLoaded(Scene&) {}
+    // After the components heard OnApplicationPause.
+    virtual void OnApplicationPause(bool paused) {}
 };
 
 struct EngineConfig {

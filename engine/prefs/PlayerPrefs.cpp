@@ -1,0 +1,226 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "engine/core/Debug.h"
+#include "engine/core/StaticReset.h"
+#include "engine/prefs/PrefsCheckpointer.h"
+#include "engine/prefs/PrefsDatabase.h"
+
+namespace engine {
+namespace {
+
+std::mutex g_mutex;
+// Never destroyed at exit: closing logs and joins a thread, which must not happen after the
+// logger is gone. The program calls Close() at quit; every write is durable before that.
+PrefsDatabase* g_store = nullptr;
+std::chrono::milliseconds g_checkpointInterval{1000};
+
+void CloseLocked() {
+    delete g_store;
+    g_store = nullptr;
+}
+
+void OpenInMemoryLocked() {
+    CloseLocked();
+    g_store = PrefsDatabase::OpenMemory().release();
+}
+
+// The store the calls go to; a call before Open() gets a store in memory, with a warning,
+// rather than silently touching the player's file.
+PrefsDatabase& Store() {
+    if (!g_store) {
+        Debug::LogWarning(
+            "PlayerPrefs: used before Open(); preferences are kept in memory for "
+            "this run");
+        OpenInMemoryLocked();
+        if (!g_store) {
+            Debug::LogError("PlayerPrefs: cannot create an in-memory store");
+            std::abort();
+        }
+    }
+    return *g_store;
+}
+
+// A fresh process finds its file as the last one left it, or nothing at all in memory.
+StaticReset::Entry g_reset{"PlayerPrefs", [] {
+                               std::string path;
+                               {
+                                   std::lock_guard lock(g_mutex);
+                                   if (g_store && g_store->persistent()) path = g_store->path();
+                               }
+                               if (path.empty()) {
+                                   PlayerPrefs::OpenInMemory();
+                               } else {
+                                   PlayerPrefs::Open(path);
+                               }
+                           }};
+
+}  // namespace
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    std::lock_guard lock(g_mutex);
+    const auto v = Store().Get(key);
+    if (v) {
+        if (const auto* i = std::get_if<int32_t>(&*v)) return *i;
+    }
+    return defaultValue;
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+    std::lock_guard lock(g_mutex);
+    const auto v = Store().Get(key);
+    if (v) {
+        if (const auto* f = std::get_if<float>(&*v)) return *f;
+    }
+    return defaultValue;
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    std::lock_guard lock(g_mutex);
+    auto v = Store().Get(key);
+    if (v) {
+        if (auto* s = std::get_if<std::string>(&*v)) return std::move(*s);
+    }
+    return std::string(defaultValue);
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    std::lock_guard lock(g_mutex);
+    Store().Set(key, static_cast<int32_t>(value));
+}
+
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        Debug::LogError("PlayerPrefs: SetFloat(\"" + std::string(key) +
+                        "\") refused a value that is not a finite number; the key keeps its value");
+        return;
+    }
+    std::lock_guard lock(g_mutex);
+    Store().Set(key, value);
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    std::lock_guard lock(g_mutex);
+    Store().Set(key, value);
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+    std::lock_guard lock(g_mutex);
+    return Store().Get(key).has_value();
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    std::lock_guard lock(g_mutex);
+    Store().Delete(key);
+}
+
+void PlayerPrefs::DeleteAll() {
+    std::lock_guard lock(g_mutex);
+    Store().DeleteAll();
+}
+
+bool PlayerPrefs::Save() {
+    std::lock_guard lock(g_mutex);
+    PrefsDatabase& store = Store();
+    const bool flushed = store.Flush();
+    if (auto* c = store.checkpointer()) c->RequestCheckpoint();
+    return flushed;
+}
+
+bool PlayerPrefs::Open(const std::string& path) {
+    if (path == ":memory:") {
+        OpenInMemory();
+        return false;
+    }
+    // Absolute, so that error lines are unambiguous and the checkpointer's connection opens
+    // the same file whatever the working directory becomes.
+    std::error_code ec;
+    std::string file = path.empty() ? DefaultPath() : path;
+    if (auto absolute = std::filesystem::absolute(file, ec); !ec) file = absolute.string();
+    std::lock_guard lock(g_mutex);
+    CloseLocked();
+    g_store = PrefsDatabase::OpenFile(file, g_checkpointInterval).release();
+    if (!g_store) {
+        Debug::LogError("PlayerPrefs: cannot create a store for " + file);
+        std::abort();
+    }
+    return g_store->persistent();
+}
+
+void PlayerPrefs::OpenInMemory() {
+    std::lock_guard lock(g_mutex);
+    OpenInMemoryLocked();
+}
+
+void PlayerPrefs::Close() {
+    std::lock_guard lock(g_mutex);
+    CloseLocked();
+}
+
+bool PlayerPrefs::IsOpen() {
+    std::lock_guard lock(g_mutex);
+    return g_store != nullptr;
+}
+
+bool PlayerPrefs::IsPersistent() {
+    std::lock_guard lock(g_mutex);
+    return g_store && g_store->persistent();
+}
+
+std::string PlayerPrefs::Path() {
+    std::lock_guard lock(g_mutex);
+    return g_store && g_store->persistent() ? g_store->path() : std::string();
+}
+
+std::string PlayerPrefs::DumpJson() {
+    std::lock_guard lock(g_mutex);
+    return Store().DumpJson();
+}
+
+std::string PlayerPrefs::DefaultPath() {
+    std::string base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') {  // relative values are to be ignored
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            const passwd* pw = getpwuid(getuid());
+            home = pw ? pw->pw_dir : nullptr;
+        }
+        base = std::string(home && *home ? home : ".") + "/.local/share";
+    }
+    return base + "/morphway/prefs.db";
+}
+
+PlayerPrefs::CheckpointStats PlayerPrefs::GetCheckpointStats() {
+    std::lock_guard lock(g_mutex);
+    CheckpointStats stats;
+    if (g_store) stats.lockWaits = g_store->lockWaits();
+    if (g_store && g_store->checkpointer()) {
+        stats.checkpoints = g_store->checkpointer()->checkpoints();
+        stats.walRestarts = g_store->checkpointer()->walRestarts();
+    }
+    return stats;
+}
+
+void PlayerPrefs::SetCheckpointInterval(std::chrono::milliseconds interval) {
+    std::lock_guard lock(g_mutex);
+    g_checkpointInterval = interval;
+    if (g_store && g_store->checkpointer()) g_store->checkpointer()->SetInterval(interval);
+}
+
+void PlayerPrefs::LimitFileSize(int64_t bytes) {
+    std::lock_guard lock(g_mutex);
+    Store().LimitFileSize(bytes);
+}
+
+}  // namespace engine

@@ -1,0 +1,669 @@
+#include "engine/prefs/PrefsDatabase.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/prefs/PrefsCheckpointer.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Floats are dumped as floats ("0.1", not the digits of the widened double).
+using DumpJsonType = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
+                                          std::uint64_t, float>;
+
+constexpr const char* kCreateSchema =
+    "CREATE TABLE prefs("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "value NOT NULL CHECK (typeof(value) IN ('integer', 'real', 'text'))"
+    ") WITHOUT ROWID";
+
+// Another connection (the checkpointer's, or another copy of the game) holds the write lock
+// only for a moment; the default handler would sleep in whole milliseconds.
+int WaitBriefly(void* waits, int count) {
+    thread_local Clock::time_point start;
+    if (count == 0) {
+        start = Clock::now();
+        if (waits) ++*static_cast<uint64_t*>(waits);
+    }
+    if (Clock::now() - start > std::chrono::milliseconds(500)) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+    return 1;
+}
+
+int OnWalCommit(void* checkpointer, sqlite3*, const char*, int frames) {
+    static_cast<PrefsCheckpointer*>(checkpointer)->OnCommit(frames);
+    return SQLITE_OK;
+}
+
+// SQLite's message, with the operating system's reason when there is one.
+std::string ErrorText(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (db && sqlite3_system_errno(db) != 0)
+        text += ": " + std::string(std::strerror(sqlite3_system_errno(db)));
+    return text;
+}
+
+// Integrity reports span lines; an error line must not.
+std::string OneLine(std::string text, size_t maxLength = 240) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    }
+    if (text.size() > maxLength) text = text.substr(0, maxLength) + "...";
+    return text;
+}
+
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return rc_ == SQLITE_OK; }
+    int rc() const { return rc_; }
+    int Step() { return rc_ = sqlite3_step(stmt_); }
+    sqlite3_stmt* get() const { return stmt_; }
+    std::string Text(int col) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return p ? std::string(p, sqlite3_column_bytes(stmt_, col)) : std::string();
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() {
+        if (db) sqlite3_close_v2(db);
+    }
+    sqlite3* Release() { return std::exchange(db, nullptr); }
+};
+
+std::optional<PrefsDatabase::Value> ReadValue(sqlite3_stmt* stmt, int col) {
+    switch (sqlite3_column_type(stmt, col)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, col);
+            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+                return std::nullopt;
+            return PrefsDatabase::Value(static_cast<int32_t>(v));
+        }
+        case SQLITE_FLOAT:
+            return PrefsDatabase::Value(static_cast<float>(sqlite3_column_double(stmt, col)));
+        case SQLITE_TEXT: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+            return PrefsDatabase::Value(std::string(p, sqlite3_column_bytes(stmt, col)));
+        }
+        default:
+            return std::nullopt;  // NULL or BLOB put there by some other tool
+    }
+}
+
+int BindValue(sqlite3_stmt* stmt, int index, const PrefsDatabase::ValueView& value) {
+    if (const auto* i = std::get_if<int32_t>(&value)) return sqlite3_bind_int(stmt, index, *i);
+    if (const auto* f = std::get_if<float>(&value)) return sqlite3_bind_double(stmt, index, *f);
+    const auto& s = std::get<std::string_view>(value);
+    return sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+PrefsDatabase::ValueView View(const PrefsDatabase::Value& value) {
+    return std::visit([](const auto& v) { return PrefsDatabase::ValueView(v); }, value);
+}
+
+PrefsDatabase::Value Own(const PrefsDatabase::ValueView& value) {
+    return std::visit(
+        [](const auto& v) -> PrefsDatabase::Value {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string_view>)
+                return std::string(v);
+            else
+                return v;
+        },
+        value);
+}
+
+int BindKey(sqlite3_stmt* stmt, std::string_view key) {
+    return sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// What an existing file turned out to be.
+enum class Verdict { Usable, Fresh, Damaged, Foreign, Unreadable };
+struct Inspection {
+    Verdict verdict;
+    std::string detail;
+    bool readOnly = false;  // unreadable only because nothing may be written next to it
+};
+
+Inspection Failed(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        return {Verdict::Damaged, OneLine(ErrorText(db, rc))};
+    return {Verdict::Unreadable, OneLine(ErrorText(db, rc)), primary == SQLITE_READONLY};
+}
+
+std::optional<int64_t> PragmaInt(sqlite3* db, const char* sql, int& rc) {
+    Statement s(db, sql);
+    if (!s.ok()) {
+        rc = s.rc();
+        return std::nullopt;
+    }
+    if (s.Step() != SQLITE_ROW) {
+        rc = s.rc();
+        return std::nullopt;
+    }
+    return sqlite3_column_int64(s.get(), 0);
+}
+
+Inspection Inspect(sqlite3* db) {
+    std::vector<std::string> tables;
+    int objects = 0;
+    {
+        Statement s(db, "SELECT type, name FROM sqlite_schema");
+        if (!s.ok()) return Failed(db, s.rc());
+        while (s.Step() == SQLITE_ROW) {
+            ++objects;
+            if (s.Text(0) == "table") tables.push_back(s.Text(1));
+        }
+        if (s.rc() != SQLITE_DONE) return Failed(db, s.rc());
+    }
+    int rc = SQLITE_OK;
+    const auto appId = PragmaInt(db, "PRAGMA application_id", rc);
+    const auto version = appId ? PragmaInt(db, "PRAGMA user_version", rc) : std::nullopt;
+    if (!appId || !version) return Failed(db, rc);
+
+    if (objects == 0 && *appId == 0) return {Verdict::Fresh, {}};
+    if (*appId != PrefsDatabase::kApplicationId) {
+        if (*appId != 0) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "application id 0x%08x", static_cast<unsigned>(*appId));
+            return {Verdict::Foreign, buf};
+        }
+        std::string list;
+        for (const auto& t : tables) list += (list.empty() ? "" : ", ") + t;
+        return {Verdict::Foreign, tables.empty() ? "no tables" : "tables: " + list};
+    }
+    if (*version != PrefsDatabase::kFormatVersion) {
+        return {Verdict::Foreign,
+                (*version > PrefsDatabase::kFormatVersion ? "written by a newer version, format "
+                                                          : "unknown format ") +
+                    std::to_string(*version)};
+    }
+    {
+        std::vector<std::string> columns;
+        Statement s(db, "SELECT name FROM pragma_table_info('prefs')");
+        if (!s.ok()) return Failed(db, s.rc());
+        while (s.Step() == SQLITE_ROW) columns.push_back(s.Text(0));
+        if (s.rc() != SQLITE_DONE) return Failed(db, s.rc());
+        if (columns != std::vector<std::string>{"key", "value"})
+            return {Verdict::Foreign, "unexpected table layout"};
+    }
+    {
+        Statement s(db, "PRAGMA quick_check");
+        if (!s.ok()) return Failed(db, s.rc());
+        if (s.Step() != SQLITE_ROW) return Failed(db, s.rc());
+        std::string result = s.Text(0);
+        if (result != "ok") {
+            while (s.Step() == SQLITE_ROW) result += "; " + s.Text(0);
+            return {Verdict::Damaged, "integrity check: " + OneLine(result)};
+        }
+    }
+    return {Verdict::Usable, {}};
+}
+
+bool CreateSchema(sqlite3* db) {
+    const std::string sql =
+        "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(PrefsDatabase::kApplicationId) +
+        "; PRAGMA user_version=" + std::to_string(PrefsDatabase::kFormatVersion) + "; " +
+        kCreateSchema + "; COMMIT;";
+    if (Exec(db, sql.c_str()) == SQLITE_OK) return true;
+    if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+    return false;
+}
+
+// Switches the file to write-ahead logging and proves that it can be written; "" on success.
+std::string MakeWritable(sqlite3* db, bool fresh) {
+    {
+        Statement s(db, "PRAGMA journal_mode=WAL");
+        if (!s.ok()) return ErrorText(db, s.rc());
+        if (s.Step() != SQLITE_ROW) return ErrorText(db, s.rc());
+        const std::string mode = s.Text(0);
+        if (mode != "wal") return "write-ahead logging unavailable, journal mode " + mode;
+    }
+    if (fresh) {
+        if (!CreateSchema(db)) return sqlite3_errmsg(db);
+    } else {
+        if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return sqlite3_errmsg(db);
+        Exec(db, "ROLLBACK");
+    }
+    if (Exec(db, "PRAGMA synchronous=NORMAL") != SQLITE_OK) return sqlite3_errmsg(db);
+    return {};
+}
+
+std::string UriFor(const std::string& path) {
+    std::string uri = "file:";
+    const std::string absolute = fs::absolute(path).string();
+    for (unsigned char c : absolute) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            uri += buf;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Copies a readable store that cannot be written into `memory`, so the player keeps the
+// progress for this run. `open` is the connection already made, or null.
+bool CopyReadable(sqlite3* open, const std::string& path, sqlite3* memory) {
+    auto copyFrom = [&](sqlite3* source) {
+        if (Inspect(source).verdict != Verdict::Usable) return false;
+        sqlite3_backup* backup = sqlite3_backup_init(memory, "main", source, "main");
+        if (!backup) return false;
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        return rc == SQLITE_DONE;
+    };
+    if (open && copyFrom(open)) return true;
+    // A WAL file in a directory we cannot write has no shared-memory index to read it with.
+    Connection readOnly;
+    if (sqlite3_open_v2(UriFor(path).c_str(), &readOnly.db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        return false;
+    return copyFrom(readOnly.db);
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Renames the file (with its log and rollback journal, which belong to it and must not be
+// replayed into the new store) to <path>.corrupt-<UTC time>.
+bool MoveAside(const std::string& path, std::string& aside, std::string& error) {
+    const std::string base = path + ".corrupt-" + Timestamp();
+    aside = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
+        aside = base + "-" + std::to_string(n);
+    fs::rename(path, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-journal"}) {
+        const std::string companion = path + suffix;
+        if (!fs::exists(companion, ec)) continue;
+        // An empty one holds nothing (opening a file in WAL mode creates it).
+        if (fs::file_size(companion, ec) == 0 && !ec) {
+            fs::remove(companion, ec);
+            continue;
+        }
+        fs::rename(companion, aside + suffix, ec);
+        if (ec) fs::remove(companion, ec);
+    }
+    fs::remove(path + "-shm", ec);
+    return true;
+}
+
+sqlite3* OpenMemoryConnection() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+}  // namespace
+
+PrefsDatabase::PrefsDatabase(sqlite3* db, std::string path, bool persistent)
+    : db_(db), path_(std::move(path)), persistent_(persistent) {}
+
+PrefsDatabase::~PrefsDatabase() {
+    Close();
+}
+
+std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenMemory() {
+    sqlite3* db = OpenMemoryConnection();
+    if (!db) return nullptr;
+    Exec(db, kCreateSchema);
+    std::unique_ptr<PrefsDatabase> store(new PrefsDatabase(db, {}, false));
+    if (!store->Prepare()) return nullptr;
+    return store;
+}
+
+std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(
+    const std::string& path, std::chrono::milliseconds checkpointInterval) {
+    // The run goes on in memory; `source` (an open connection to the file, or null) is copied
+    // when it can be read.
+    auto inMemory = [&](sqlite3* source, bool copy, const std::string& message) {
+        Debug::LogError(message + "; preferences are kept in memory for this run");
+        sqlite3* db = OpenMemoryConnection();
+        if (!db) return std::unique_ptr<PrefsDatabase>();
+        if (!copy || !CopyReadable(source, path, db)) {
+            Exec(db, "DROP TABLE IF EXISTS prefs");
+            Exec(db, kCreateSchema);
+        }
+        std::unique_ptr<PrefsDatabase> store(new PrefsDatabase(db, {}, false));
+        if (!store->Prepare()) return std::unique_ptr<PrefsDatabase>();
+        return store;
+    };
+
+    const fs::path file(path);
+    if (file.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) {
+            return inMemory(
+                nullptr, false,
+                "PlayerPrefs: cannot create the directory of " + path + " (" + ec.message() + ")");
+        }
+    }
+
+    for (int attempt = 0;; ++attempt) {
+        Connection conn;
+        const int rc = sqlite3_open_v2(
+            path.c_str(), &conn.db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            std::error_code ec;
+            const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+            if (!fs::exists(file, ec) && access(dir.c_str(), W_OK | X_OK) != 0) {
+                // SQLite's last errno is from its read-only retry; say why creating failed.
+                return inMemory(
+                    nullptr, false,
+                    "PlayerPrefs: cannot create " + path + " (" + std::strerror(errno) + ")");
+            }
+            return inMemory(
+                nullptr, true,
+                "PlayerPrefs: cannot open " + path + " (" + ErrorText(conn.db, rc) + ")");
+        }
+        sqlite3_busy_handler(conn.db, WaitBriefly, nullptr);
+        sqlite3_extended_result_codes(conn.db, 1);
+        // Until the file is known to be ours, closing must not fold its log into it: a file
+        // that is moved aside stays as it was found.
+        sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+        const Inspection found = Inspect(conn.db);
+        if (found.verdict == Verdict::Damaged || found.verdict == Verdict::Foreign) {
+            sqlite3_close_v2(conn.Release());
+            const std::string what =
+                found.verdict == Verdict::Damaged
+                    ? path + " is damaged (" + found.detail + ")"
+                    : path + " is not a preference store of this game (" + found.detail + ")";
+            std::string aside, error;
+            if (attempt > 0 || !MoveAside(path, aside, error)) {
+                return inMemory(nullptr, false,
+                                "PlayerPrefs: " + what + " and cannot be moved aside (" +
+                                    (error.empty() ? "still unusable" : error) + ")");
+            }
+            Debug::LogError("PlayerPrefs: " + what + "; moved it to " + aside +
+                            " and starting from defaults");
+            continue;
+        }
+        if (found.verdict == Verdict::Unreadable) {
+            return inMemory(conn.db, true,
+                            "PlayerPrefs: cannot " +
+                                std::string(found.readOnly ? "write " : "read ") + path + " (" +
+                                found.detail + ")");
+        }
+        const std::string problem = MakeWritable(conn.db, found.verdict == Verdict::Fresh);
+        if (!problem.empty()) {
+            return inMemory(conn.db, found.verdict == Verdict::Usable,
+                            "PlayerPrefs: cannot write " + path + " (" + problem + ")");
+        }
+
+        sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        std::unique_ptr<PrefsDatabase> store(new PrefsDatabase(conn.Release(), path, true));
+        sqlite3_busy_handler(store->db_, WaitBriefly, &store->lockWaits_);
+        if (!store->Prepare()) {
+            const std::string error = sqlite3_errmsg(store->db_);
+            store.reset();
+            return inMemory(nullptr, false, "PlayerPrefs: cannot use " + path + " (" + error + ")");
+        }
+        // Checkpoints belong to the background thread; the WAL hook only tells it about commits.
+        sqlite3_wal_autocheckpoint(store->db_, 0);
+        if (sqlite3_threadsafe()) {
+            store->checkpointer_ = std::make_unique<PrefsCheckpointer>(path, checkpointInterval);
+            sqlite3_wal_hook(store->db_, OnWalCommit, store->checkpointer_.get());
+        }
+        return store;
+    }
+}
+
+bool PrefsDatabase::Prepare() {
+    struct {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } const statements[] = {
+        {&get_, "SELECT value FROM prefs WHERE key = ?1"},
+        {&upsert_,
+         "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+         "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&remove_, "DELETE FROM prefs WHERE key = ?1"},
+        {&clear_, "DELETE FROM prefs"},
+        {&all_, "SELECT key, value FROM prefs"},
+    };
+    for (const auto& s : statements) {
+        if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) !=
+            SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+void PrefsDatabase::Close() {
+    if (!db_) return;
+    if (!Flush()) {
+        size_t lost = pending_.changes.size() + (pending_.clearAll ? 1 : 0);
+        Debug::LogError("PlayerPrefs: " + std::to_string(lost) +
+                        " change(s) could not be saved to " + Where() + " (" + lastError_ +
+                        ") and are lost");
+    }
+    if (checkpointer_) {
+        sqlite3_wal_hook(db_, nullptr, nullptr);
+        checkpointer_.reset();
+    }
+    for (sqlite3_stmt** s : {&get_, &upsert_, &remove_, &clear_, &all_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    // At quit: the fsyncs of this last checkpoint are fine on the calling thread.
+    if (persistent_)
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+std::string PrefsDatabase::Where() const {
+    return persistent_ ? path_ : "the in-memory store";
+}
+
+void PrefsDatabase::ReportWriteFailure(const std::string& error) {
+    lastError_ = error;
+    if (writeFailing_) return;
+    writeFailing_ = true;
+    Debug::LogError("PlayerPrefs: cannot save to " + Where() + " (" + error +
+                    "); changes are kept in memory for this run and saved once writing works "
+                    "again");
+}
+
+void PrefsDatabase::ReportWriteRecovered() {
+    if (!writeFailing_) return;
+    writeFailing_ = false;
+    Debug::Log("PlayerPrefs: saving to " + Where() + " works again");
+}
+
+void PrefsDatabase::ReportReadFailure() {
+    if (readFailing_) return;
+    readFailing_ = true;
+    Debug::LogError("PlayerPrefs: cannot read " + Where() + " (" + sqlite3_errmsg(db_) +
+                    "); reads give their defaults");
+}
+
+std::optional<PrefsDatabase::Value> PrefsDatabase::Get(std::string_view key) {
+    if (!pending_.empty()) {
+        if (auto it = pending_.changes.find(key); it != pending_.changes.end()) return it->second;
+        if (pending_.clearAll) return std::nullopt;
+    }
+    std::optional<Value> result;
+    BindKey(get_, key);
+    const int rc = sqlite3_step(get_);
+    if (rc == SQLITE_ROW) result = ReadValue(get_, 0);
+    sqlite3_reset(get_);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        readFailing_ = false;
+    } else {
+        ReportReadFailure();
+    }
+    return result;
+}
+
+int PrefsDatabase::Upsert(std::string_view key, const ValueView& value) {
+    BindKey(upsert_, key);
+    BindValue(upsert_, 2, value);
+    const int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    return rc;
+}
+
+int PrefsDatabase::Remove(std::string_view key) {
+    BindKey(remove_, key);
+    const int rc = sqlite3_step(remove_);
+    sqlite3_reset(remove_);
+    return rc;
+}
+
+void PrefsDatabase::Remember(std::string_view key, std::optional<ValueView> value) {
+    std::optional<Value> owned;
+    if (value) owned = Own(*value);
+    if (auto it = pending_.changes.find(key); it != pending_.changes.end()) {
+        it->second = std::move(owned);
+    } else {
+        pending_.changes.emplace(std::string(key), std::move(owned));
+    }
+}
+
+void PrefsDatabase::Set(std::string_view key, ValueView value) {
+    if (!pending_.empty()) {
+        Remember(key, value);
+        Flush();
+        return;
+    }
+    if (Upsert(key, value) == SQLITE_DONE) return;
+    Remember(key, value);
+    ReportWriteFailure(sqlite3_errmsg(db_));
+}
+
+void PrefsDatabase::Delete(std::string_view key) {
+    if (!pending_.empty()) {
+        Remember(key, std::nullopt);
+        Flush();
+        return;
+    }
+    if (Remove(key) == SQLITE_DONE) return;
+    Remember(key, std::nullopt);
+    ReportWriteFailure(sqlite3_errmsg(db_));
+}
+
+void PrefsDatabase::DeleteAll() {
+    pending_.changes.clear();
+    pending_.clearAll = false;
+    const int rc = sqlite3_step(clear_);
+    sqlite3_reset(clear_);
+    if (rc == SQLITE_DONE) {
+        ReportWriteRecovered();
+        return;
+    }
+    pending_.clearAll = true;
+    ReportWriteFailure(sqlite3_errmsg(db_));
+}
+
+bool PrefsDatabase::Flush() {
+    if (pending_.empty()) return true;
+    bool ok = Exec(db_, "BEGIN IMMEDIATE") == SQLITE_OK;
+    if (ok && pending_.clearAll) {
+        ok = sqlite3_step(clear_) == SQLITE_DONE;
+        sqlite3_reset(clear_);
+    }
+    for (auto it = pending_.changes.begin(); ok && it != pending_.changes.end(); ++it) {
+        ok = (it->second ? Upsert(it->first, View(*it->second)) : Remove(it->first)) == SQLITE_DONE;
+    }
+    if (ok) ok = Exec(db_, "COMMIT") == SQLITE_OK;
+    if (!ok) {
+        // Keep the error of the failed step for the report, not the one of the rollback.
+        const std::string error = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+        ReportWriteFailure(error);
+        return false;
+    }
+    pending_ = {};
+    ReportWriteRecovered();
+    return true;
+}
+
+std::string PrefsDatabase::DumpJson() {
+    std::map<std::string, Value> values;
+    if (!pending_.clearAll) {
+        int rc;
+        while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+            const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all_, 0));
+            std::string key(k ? k : "", sqlite3_column_bytes(all_, 0));
+            if (auto v = ReadValue(all_, 1)) values.emplace(std::move(key), std::move(*v));
+        }
+        sqlite3_reset(all_);
+        if (rc != SQLITE_DONE) ReportReadFailure();
+    }
+    for (const auto& [key, value] : pending_.changes) {
+        if (value) {
+            values[key] = *value;
+        } else {
+            values.erase(key);
+        }
+    }
+    DumpJsonType out = DumpJsonType::object();
+    for (const auto& [key, value] : values) {
+        std::visit([&](const auto& v) { out[key] = v; }, value);
+    }
+    return out.dump(2, ' ', false, DumpJsonType::error_handler_t::replace);
+}
+
+void PrefsDatabase::LimitFileSize(int64_t bytes) {
+    int rc = SQLITE_OK;
+    const int64_t pageSize = PragmaInt(db_, "PRAGMA page_size", rc).value_or(4096);
+    const int64_t pages =
+        bytes <= 0 ? 4294967294LL : std::max<int64_t>(1, bytes / std::max<int64_t>(1, pageSize));
+    Exec(db_, ("PRAGMA max_page_count=" + std::to_string(pages)).c_str());
+}
+
+}  // namespace engine

@@ -1,0 +1,368 @@
+// Values, types, persistence and lifecycle of the preference store.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
+#include <variant>
+
+#include "engine/core/Debug.h"
+#include "engine/core/StaticReset.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::PlayerPrefs;
+namespace fs = std::filesystem;
+
+using Value = std::variant<int, float, std::string>;
+
+void Store(const std::string& key, const Value& v) {
+    if (const int* i = std::get_if<int>(&v)) {
+        PlayerPrefs::SetInt(key, *i);
+    } else if (const float* f = std::get_if<float>(&v)) {
+        PlayerPrefs::SetFloat(key, *f);
+    } else {
+        PlayerPrefs::SetString(key, std::get<std::string>(v));
+    }
+}
+
+// Reads back with the getter of the value's own type; defaults that no case uses.
+Value Load(const std::string& key, const Value& like) {
+    if (std::holds_alternative<int>(like)) return PlayerPrefs::GetInt(key, -12345);
+    if (std::holds_alternative<float>(like)) return PlayerPrefs::GetFloat(key, -12345.f);
+    return PlayerPrefs::GetString(key, "<default>");
+}
+
+bool SameBits(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* fa = std::get_if<float>(&a)) {
+        const float fb = std::get<float>(b);
+        return std::memcmp(fa, &fb, sizeof fb) == 0;  // -0.0 stays -0.0
+    }
+    return a == b;
+}
+
+struct Case {
+    std::string key;
+    Value value;
+};
+
+std::vector<Case> RoundTripCases() {
+    using std::numeric_limits;
+    return {
+        {"int zero", 0},
+        {"int max", numeric_limits<int>::max()},
+        {"int min", numeric_limits<int>::min()},
+        {"int negative", -42},
+        {"float tenth", 0.1f},
+        {"float whole", 2.0f},
+        {"float negative zero", -0.0f},
+        {"float smallest subnormal", numeric_limits<float>::denorm_min()},
+        {"float max", numeric_limits<float>::max()},
+        {"float lowest", numeric_limits<float>::lowest()},
+        {"string empty", std::string()},
+        {"string unicode", std::string("h\xc3\xa9llo w\xc3\xb6rld \xe2\x9c\x93")},
+        {"string with NUL", std::string("a\0b", 3)},
+        {"string long", std::string(200000, 'x')},
+        {"string that looks like SQL", std::string("x'); DELETE FROM prefs; --")},
+        {"", 7},
+        {"'; DROP TABLE prefs; --", 8},
+        {"key \"quoted\" %s ?1", 9},
+        {std::string("key\0with NUL", 12), 10},
+        {"\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87", 11},
+    };
+}
+
+enum class Kind { Memory, File };
+
+class PlayerPrefsValues : public testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override { Reopen(); }
+    void TearDown() override { PlayerPrefs::Close(); }
+    void Reopen() {
+        if (GetParam() == Kind::Memory) {
+            if (!PlayerPrefs::IsOpen()) PlayerPrefs::OpenInMemory();
+        } else {
+            ASSERT_TRUE(PlayerPrefs::Open(dir_.File("prefs.db")));
+        }
+    }
+    testsupport::TempDir dir_;
+};
+
+TEST_P(PlayerPrefsValues, EveryValueAndKeyComesBackExactly) {
+    const auto cases = RoundTripCases();
+    for (const auto& c : cases) Store(c.key, c.value);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("key: " + c.key);
+        EXPECT_TRUE(PlayerPrefs::HasKey(c.key));
+        EXPECT_TRUE(SameBits(Load(c.key, c.value), c.value));
+    }
+    EXPECT_FALSE(PlayerPrefs::HasKey("key"));  // a prefix of a NUL-containing key is another key
+}
+
+TEST_P(PlayerPrefsValues, AReadOfAnotherTypeGivesTheDefault) {
+    PlayerPrefs::SetInt("i", 5);
+    PlayerPrefs::SetFloat("f", 2.0f);
+    PlayerPrefs::SetString("s", "12");
+    struct Mismatch {
+        const char* key;
+        const char* getter;
+    } const cases[] = {{"i", "float"},  {"i", "string"}, {"f", "int"},
+                       {"f", "string"}, {"s", "int"},    {"s", "float"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " read as " + c.getter);
+        const std::string g = c.getter;
+        if (g == "int") {
+            EXPECT_EQ(PlayerPrefs::GetInt(c.key, 77), 77);
+        } else if (g == "float") {
+            EXPECT_EQ(PlayerPrefs::GetFloat(c.key, 7.5f), 7.5f);
+        } else {
+            EXPECT_EQ(PlayerPrefs::GetString(c.key, "dflt"), "dflt");
+        }
+        EXPECT_TRUE(PlayerPrefs::HasKey(c.key));
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("absent", 3), 3);
+    EXPECT_EQ(PlayerPrefs::GetFloat("absent", 1.0f), 1.0f);
+    EXPECT_EQ(PlayerPrefs::GetString("absent", "none"), "none");
+    EXPECT_FALSE(PlayerPrefs::HasKey("absent"));
+    EXPECT_EQ(PlayerPrefs::GetInt("absent"), 0);
+    EXPECT_EQ(PlayerPrefs::GetString("absent"), "");
+}
+
+TEST_P(PlayerPrefsValues, AWriteReplacesTheValueAndItsType) {
+    PlayerPrefs::SetInt("k", 1);
+    PlayerPrefs::SetString("k", "now a string");
+    EXPECT_EQ(PlayerPrefs::GetInt("k", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetString("k"), "now a string");
+    PlayerPrefs::SetFloat("k", 3.25f);
+    EXPECT_EQ(PlayerPrefs::GetString("k", "d"), "d");
+    EXPECT_EQ(PlayerPrefs::GetFloat("k"), 3.25f);
+    PlayerPrefs::SetInt("k", 9);
+    EXPECT_EQ(PlayerPrefs::GetInt("k"), 9);
+    EXPECT_EQ(PlayerPrefs::GetFloat("k", -1.f), -1.f);
+}
+
+TEST_P(PlayerPrefsValues, DeleteKeyAndDeleteAll) {
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetInt("b", 2);
+    PlayerPrefs::SetString("c", "3");
+    PlayerPrefs::DeleteKey("a");
+    PlayerPrefs::DeleteKey("never there");
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_EQ(PlayerPrefs::GetInt("a", 100), 100);
+    EXPECT_EQ(PlayerPrefs::GetInt("b"), 2);
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("c"));
+    EXPECT_EQ(PlayerPrefs::DumpJson(), "{}");
+    PlayerPrefs::SetInt("b", 5);  // the store still takes writes
+    EXPECT_EQ(PlayerPrefs::GetInt("b"), 5);
+}
+
+TEST_P(PlayerPrefsValues, ANonFiniteFloatIsRefusedAndTheOldValueKept) {
+    PlayerPrefs::SetFloat("speed", 1.5f);
+    LogCapture log;
+    PlayerPrefs::SetFloat("speed", std::numeric_limits<float>::quiet_NaN());
+    PlayerPrefs::SetFloat("speed", std::numeric_limits<float>::infinity());
+    PlayerPrefs::SetFloat("fresh", -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(PlayerPrefs::GetFloat("speed"), 1.5f);
+    EXPECT_FALSE(PlayerPrefs::HasKey("fresh"));
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0],
+              "PlayerPrefs: SetFloat(\"speed\") refused a value that is not a finite number; "
+              "the key keeps its value");
+}
+
+TEST_P(PlayerPrefsValues, DumpJsonKeepsIntsFloatsAndStringsApart) {
+    PlayerPrefs::SetInt("coins", 250);
+    PlayerPrefs::SetFloat("whole", 2.0f);
+    PlayerPrefs::SetFloat("tenth", 0.1f);
+    PlayerPrefs::SetString("name", "Ann \"the fast\"");
+    PlayerPrefs::SetString("bad utf8", "\xff\xfe");
+    const std::string text = PlayerPrefs::DumpJson();
+    const auto json = nlohmann::json::parse(text);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_EQ(json.size(), 5u);
+    EXPECT_TRUE(json["coins"].is_number_integer());
+    EXPECT_EQ(json["coins"].get<int>(), 250);
+    EXPECT_TRUE(json["whole"].is_number_float());
+    EXPECT_EQ(json["whole"].get<double>(), 2.0);
+    EXPECT_TRUE(json["tenth"].is_number_float());
+    EXPECT_EQ(json["tenth"].get<float>(), 0.1f);
+    EXPECT_EQ(json["name"], "Ann \"the fast\"");
+    EXPECT_TRUE(json["bad utf8"].is_string());
+    // Floats print as the float they are, not as the digits of a widened double.
+    EXPECT_NE(text.find("\"tenth\": 0.1,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"whole\": 2.0"), std::string::npos) << text;
+}
+
+TEST_P(PlayerPrefsValues, TypesSurviveReopening) {
+    for (const auto& c : RoundTripCases()) Store(c.key, c.value);
+    const std::string before = PlayerPrefs::DumpJson();
+    PlayerPrefs::Close();
+    EXPECT_FALSE(PlayerPrefs::IsOpen());
+    Reopen();
+    if (GetParam() == Kind::Memory) {
+        EXPECT_EQ(PlayerPrefs::DumpJson(), "{}");  // memory does not outlive the store
+        return;
+    }
+    LogCapture log;
+    for (const auto& c : RoundTripCases()) {
+        SCOPED_TRACE("key: " + c.key);
+        EXPECT_TRUE(SameBits(Load(c.key, c.value), c.value));
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("float whole", -1), -1);  // still a float after the reopen
+    EXPECT_EQ(PlayerPrefs::DumpJson(), before);
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PlayerPrefsValues, testing::Values(Kind::Memory, Kind::File),
+                         [](const auto& info) {
+                             return info.param == Kind::Memory ? "Memory" : "File";
+                         });
+
+class PlayerPrefsLifecycle : public testing::Test {
+protected:
+    void TearDown() override {
+        PlayerPrefs::Close();
+        PlayerPrefs::SetCheckpointInterval(std::chrono::milliseconds(1000));
+    }
+    testsupport::TempDir dir_;
+};
+
+TEST_F(PlayerPrefsLifecycle, OpenCreatesMissingDirectoriesAndReportsTheFile) {
+    const std::string path = dir_.File("a/b/c/prefs.db");
+    LogCapture log;
+    EXPECT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_TRUE(PlayerPrefs::IsPersistent());
+    EXPECT_EQ(PlayerPrefs::Path(), path);
+    PlayerPrefs::SetInt("x", 1);
+    EXPECT_TRUE(fs::is_regular_file(path));
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+    EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
+}
+
+TEST_F(PlayerPrefsLifecycle, OpeningAnotherStoreClosesTheFirst) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir_.File("one.db")));
+    PlayerPrefs::SetInt("which", 1);
+    ASSERT_TRUE(PlayerPrefs::Open(dir_.File("two.db")));
+    EXPECT_FALSE(PlayerPrefs::HasKey("which"));
+    PlayerPrefs::SetInt("which", 2);
+    PlayerPrefs::OpenInMemory();
+    EXPECT_FALSE(PlayerPrefs::IsPersistent());
+    EXPECT_EQ(PlayerPrefs::Path(), "");
+    EXPECT_FALSE(PlayerPrefs::HasKey("which"));
+    ASSERT_TRUE(PlayerPrefs::Open(dir_.File("one.db")));
+    EXPECT_EQ(PlayerPrefs::GetInt("which"), 1);
+    ASSERT_TRUE(PlayerPrefs::Open(dir_.File("two.db")));
+    EXPECT_EQ(PlayerPrefs::GetInt("which"), 2);
+}
+
+TEST_F(PlayerPrefsLifecycle, UseBeforeOpenWarnsOnceAndWorksInMemory) {
+    PlayerPrefs::Close();
+    LogCapture log;
+    PlayerPrefs::SetInt("early", 4);
+    EXPECT_EQ(PlayerPrefs::GetInt("early"), 4);
+    EXPECT_FALSE(PlayerPrefs::IsPersistent());
+    EXPECT_EQ(log.Count("PlayerPrefs: used before Open(); preferences are kept in memory for "
+                        "this run"),
+              1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(PlayerPrefsLifecycle, AStaticResetActsLikeANewProcess) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir_.File("prefs.db")));
+    PlayerPrefs::SetInt("kept", 3);
+    engine::StaticReset::ResetAll();
+    EXPECT_TRUE(PlayerPrefs::IsPersistent());
+    EXPECT_EQ(PlayerPrefs::GetInt("kept"), 3);  // the file is still there for the new process
+
+    PlayerPrefs::OpenInMemory();
+    PlayerPrefs::SetInt("gone", 1);
+    engine::StaticReset::ResetAll();
+    EXPECT_TRUE(PlayerPrefs::IsOpen());
+    EXPECT_FALSE(PlayerPrefs::HasKey("gone"));  // memory died with the old process
+}
+
+TEST_F(PlayerPrefsLifecycle, DefaultPathFollowsTheXdgDataDirectory) {
+    struct Saved {
+        std::string name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+    }
+    struct Row {
+        const char* xdg;  // nullptr = unset
+        const char* home;
+        const char* expected;
+    } const rows[] = {
+        {"/data/xdg", "/home/p", "/data/xdg/morphway/prefs.db"},
+        {nullptr, "/home/p", "/home/p/.local/share/morphway/prefs.db"},
+        {"", "/home/p", "/home/p/.local/share/morphway/prefs.db"},
+        {"relative/dir", "/home/p", "/home/p/.local/share/morphway/prefs.db"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.xdg ? r.xdg : "(unset)");
+        if (r.xdg) {
+            setenv("XDG_DATA_HOME", r.xdg, 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        setenv("HOME", r.home, 1);
+        EXPECT_EQ(PlayerPrefs::DefaultPath(), r.expected);
+    }
+    for (const auto& s : saved) {
+        if (s.value) {
+            setenv(s.name.c_str(), s.value->c_str(), 1);
+        } else {
+            unsetenv(s.name.c_str());
+        }
+    }
+}
+
+// Checkpoints happen in the background: the log is folded into the database and restarted there,
+// so it stays small over many writes instead of growing with each one.
+TEST_F(PlayerPrefsLifecycle, BackgroundCheckpointsKeepTheLogSmall) {
+    PlayerPrefs::SetCheckpointInterval(std::chrono::milliseconds(5));
+    const std::string path = dir_.File("prefs.db");
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    for (int frame = 0; frame < 300; ++frame) {
+        for (int k = 0; k < 10; ++k) PlayerPrefs::SetInt("key" + std::to_string(k), frame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the rest of a game frame
+    }
+    const auto stats = PlayerPrefs::GetCheckpointStats();
+    EXPECT_GT(stats.checkpoints, 0u);
+    EXPECT_GT(stats.walRestarts, 0u);
+    // 3000 commits of at least one 4 KiB page each make a 12 MiB log without checkpoints;
+    // with them it stays far below, even on a loaded machine.
+    EXPECT_LT(fs::file_size(path + "-wal"), 6u << 20);
+    EXPECT_EQ(PlayerPrefs::GetInt("key9"), 299);
+    PlayerPrefs::Close();
+    EXPECT_FALSE(fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0);
+}
+
+TEST_F(PlayerPrefsLifecycle, SaveAsksForACheckpointWithoutWaitingForTheInterval) {
+    PlayerPrefs::SetCheckpointInterval(std::chrono::hours(1));
+    ASSERT_TRUE(PlayerPrefs::Open(dir_.File("prefs.db")));
+    const auto start = PlayerPrefs::GetCheckpointStats().checkpoints;
+    PlayerPrefs::SetInt("coins", 5);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    for (int i = 0; i < 500 && PlayerPrefs::GetCheckpointStats().checkpoints == start; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(PlayerPrefs::GetCheckpointStats().checkpoints, start);
+}
+
+}  // namespace
