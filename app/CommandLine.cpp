@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
@@ -47,6 +50,21 @@ std::string Path(const std::string& flag, const std::string& text) {
     return text;
 }
 
+// The flag wins, then MORPHWAY_DATA_DIR, then the data/ of the source tree the program was
+// built from, so build/morphway finds its content from any working directory.
+std::string ResolveDataDir(const std::string& flag) {
+    namespace fs = std::filesystem;
+    if (!flag.empty()) {
+        if (!fs::is_directory(flag)) throw BadValue("--data: '" + flag + "' is not a folder");
+        return flag;
+    }
+    if (const char* env = std::getenv("MORPHWAY_DATA_DIR"); env && *env) return env;
+#ifdef MORPHWAY_DEFAULT_DATA_DIR
+    if (fs::is_directory(MORPHWAY_DEFAULT_DATA_DIR)) return MORPHWAY_DEFAULT_DATA_DIR;
+#endif
+    return "data";
+}
+
 }  // namespace
 
 ParseResult CommandLine::Parse(int argc, const char* const* argv, std::ostream& out,
@@ -73,6 +91,9 @@ ParseResult CommandLine::Parse(int argc, const char* const* argv, std::ostream& 
     cli.add_option("--prefs", o.prefsPath,
                    "Preference store file (default: the XDG data directory)")
         ->type_name("FILE");
+    std::string dataDir;
+    cli.add_option("--data", dataDir, "Folder of the authored content (default: the game's data/)")
+        ->type_name("DIR");
     cli.add_option("--events-log", o.eventsLog,
                    "Write the analytics events to FILE, one JSON per line")
         ->type_name("FILE");
@@ -124,6 +145,7 @@ ParseResult CommandLine::Parse(int argc, const char* const* argv, std::ostream& 
                            "' (debug, info, warning, error, off)");
         if (given("--prefs")) Path("--prefs", o.prefsPath);
         if (given("--events-log")) Path("--events-log", o.eventsLog);
+        o.dataDir = ResolveDataDir(given("--data") ? Path("--data", dataDir) : std::string());
         if (given("--screenshot")) {
             Path("--screenshot", o.screenshot);
             if (!o.frames) throw BadValue("--screenshot: needs --frames N (the frame to capture)");

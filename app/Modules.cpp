@@ -1,6 +1,8 @@
 #include "app/Modules.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/LaunchOptions.h"
@@ -18,6 +20,9 @@
 #if MORPHWAY_HAVE_AUDIO
 #include "engine/audio/AudioPrefabLoaders.h"
 #include "engine/audio/AudioSystem.h"
+#endif
+#if MORPHWAY_HAVE_SDK_COMMON
+#include "sdk/common/SdkSetup.h"
 #endif
 #if MORPHWAY_HAVE_UI
 #include "engine/ui/EventSystem.h"
@@ -87,6 +92,17 @@ std::vector<Module> BuildModules() {
                            return true;
                        },
                        nullptr});
+#endif
+#if MORPHWAY_HAVE_SDK_COMMON
+    modules.push_back({"sdk",
+                       [](engine::Engine&, const engine::LaunchOptions& o) {
+                           std::vector<std::string> errors;
+                           bool ok = sdk::ConfigureFromCommandLine(
+                               sdk::OptionsFromLaunch(o, o.dataDir + "/sdk_sim.json"), errors);
+                           for (const auto& line : errors) engine::Debug::LogError(line);
+                           return ok;
+                       },
+                       [] { sdk::ShutdownSdks(); }});
 #endif
     return modules;
 }

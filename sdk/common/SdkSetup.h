@@ -1,0 +1,39 @@
+#pragma once
+// What the program hands to the simulated SDKs from its command line. As a module of the
+// program (app/Modules.cpp):
+//
+//   modules.push_back({"sdk",
+//       [](engine::Engine&, const engine::LaunchOptions& o) { return sdk::Install(o); },
+//       [] { sdk::ShutdownSdks(); }});
+//
+// `--events-log FILE` opens the event log; every `--sim SECTION.KEY=VALUE` overrides one value
+// of data/sdk_sim.json (for example `--sim firebase.dependencyStatus=UnavailableOther`).
+#include <string>
+#include <vector>
+
+namespace engine {
+struct LaunchOptions;
+}
+
+namespace sdk {
+
+struct SdkOptions {
+    std::string simConfigPath = "data/sdk_sim.json";  // empty: built-in defaults
+    std::vector<std::string> simOverrides;  // "firebase.dependencyStatus=UnavailableOther"
+    std::string eventsLogPath;              // empty: no event log file
+};
+
+SdkOptions OptionsFromLaunch(const engine::LaunchOptions& launch,
+                             std::string simConfigPath = "data/sdk_sim.json");
+
+// Loads the simulator configuration, applies the overrides and opens the event log. Every
+// problem is added to `errors`; false means the program should stop with a non-zero status.
+bool ConfigureFromCommandLine(const SdkOptions& options, std::vector<std::string>& errors);
+
+// ConfigureFromCommandLine with the program's options; each problem becomes an error line.
+bool Install(const engine::LaunchOptions& launch);
+
+// At exit: closes the event log.
+void ShutdownSdks();
+
+}  // namespace sdk
