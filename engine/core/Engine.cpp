@@ -351,6 +351,10 @@ void Engine::UnloadScene(Scene& s) {
     for (auto& sys : s.systems_) sys->OnSceneUnloading();
     for (GameObject* root : s.GetRootGameObjects()) DestroyGameObjectTree(root);
     s.loaded_ = false;
+    // Components still waiting for Start die with the scene; forget them before they are freed.
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
+                                     [](Component* c) { return c->dead_; }),
+                      startQueue_.end());
     s.Compact();
 }
 
@@ -435,10 +439,6 @@ void Engine::SwitchScene(int index) {
     // Pending destroys of the old scene happen now, before its objects are freed.
     ProcessDestroys(false);
     UnloadScene(*active_);
-    // Components of the old scene that were waiting for Start are gone with it.
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
-                                     [](Component* c) { return c->dead_; }),
-                      startQueue_.end());
     destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(),
                                    [](const PendingDestroy& d) { return !*d.life; }),
                     destroys_.end());

@@ -1,6 +1,7 @@
 // The order of engine callbacks is behaviour the game depends on; each case records a trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -229,4 +230,21 @@ TEST(Lifecycle, DestroyedComponentIsNoLongerFound) {
     EXPECT_NE(go->transform(), nullptr);
 }
 
+}  // namespace
+
+namespace {
+// A scene switch in the frame that created components still waiting for Start must not touch
+// them after they are freed (the sanitizer build catches a regression).
+TEST(Lifecycle, SwitchingSceneDropsComponentsWaitingForStart) {
+    testsupport::TestEngine t;
+    SceneManager::Register(0, "a", [](Scene&) { GameObject::Create("x")->AddComponent<Tracer>("x"); });
+    SceneManager::Register(1, "b", [](Scene&) {});
+    g_trace.clear();
+    t.engine().SwitchScene(0);
+    SceneManager::LoadScene(1);
+    GameObject::Create("late")->AddComponent<Tracer>("late");
+    t.Frames(2);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "late.OnDestroy"), 1);
+}
 }  // namespace

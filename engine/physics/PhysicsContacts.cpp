@@ -1,0 +1,287 @@
+// Trigger and collision callbacks: touching pairs are read from Bullet's contact manifolds
+// after the step, reduced to one entry per pair of colliders, compared with the pairs of the
+// previous step and reported as enter, stay or exit. Nothing here runs inside Bullet.
+#include <algorithm>
+#include <typeinfo>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace engine::physics_detail {
+namespace {
+
+// Solid contacts count while the surfaces are this close, so a body resting on the ground does
+// not flicker between stay and exit; triggers count only real overlap.
+constexpr btScalar kContactSlop = 0.01f;
+
+// The collider behind one side of a contact point: a body's child shape is found from the
+// index Bullet's compound algorithm puts in the point.
+ColliderRecord* ColliderAt(const btCollisionObject* co, const Side& side, int index) {
+    if (side.collider) return side.collider;
+    const btCollisionShape* shape = co->getCollisionShape();
+    if (!shape) return nullptr;
+    if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (index < 0 || index >= compound->getNumChildShapes()) return nullptr;
+        return static_cast<ColliderRecord*>(compound->getChildShape(index)->getUserPointer());
+    }
+    return static_cast<ColliderRecord*>(shape->getUserPointer());
+}
+
+// Receivers of a callback: components of an active object, also disabled ones (as the engine
+// the game was designed on does), never components of an object being destroyed.
+template <class F>
+void SendTo(GameObject* go, F&& f) {
+    if (!go) return;
+    const auto& comps = go->components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        if (go->isDestroyed() || go->IsDestroyRequested() || !go->activeInHierarchy()) return;
+        Component* c = comps[i].get();
+        if (c->awoken() && !c->isDestroyed()) f(c);
+    }
+}
+
+// Whether any component of the object may react: the engine's own physics components and the
+// transform never do, and platforms often carry nothing else.
+bool MayReceive(const GameObject* go) {
+    if (!go) return false;
+    for (const auto& ptr : go->components()) {
+        const Component& c = *ptr;
+        const std::type_info& t = typeid(c);
+        if (t != typeid(Transform) && t != typeid(BoxCollider) && t != typeid(SphereCollider) &&
+            t != typeid(CapsuleCollider) && t != typeid(Rigidbody))
+            return true;
+    }
+    return false;
+}
+
+bool SideMayReceive(const Collider* self, const Rigidbody* body) {
+    return MayReceive(self->gameObject()) ||
+           (body && body->gameObject() != self->gameObject() && MayReceive(body->gameObject()));
+}
+
+template <class F>
+void SendToSide(Collider* self, Rigidbody* body, F&& f) {
+    GameObject* own = self->gameObject();
+    SendTo(own, f);
+    if (body && body->gameObject() != own) SendTo(body->gameObject(), f);
+}
+
+Vector3 VelocityOf(Rigidbody* rb) {
+    if (!rb) return {};
+    if (BodyRecord* b = WorldImpl::RecordOf(rb)) return FromBt(b->stepVelocity);
+    return rb->velocity();
+}
+
+}  // namespace
+
+void WorldImpl::GatherContacts() {
+    raw.clear();
+    const int n = dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const Side s0 = SideOf(m->getBody0());
+        const Side s1 = SideOf(m->getBody1());
+        // A pair that stopped mattering (a body turned kinematic...) keeps a stale manifold.
+        if (!PairRelevant(s0, s1)) continue;
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            ColliderRecord* r0 = ColliderAt(m->getBody0(), s0, p.m_index0);
+            ColliderRecord* r1 = ColliderAt(m->getBody1(), s1, p.m_index1);
+            if (!r0 || !r1 || r0 == r1) continue;
+            const bool trigger = r0->trigger || r1->trigger;
+            if (p.getDistance() > (trigger ? btScalar(0) : kContactSlop)) continue;
+            RawContact c;
+            const uint64_t id0 = r0->collider->GetInstanceID();
+            const uint64_t id1 = r1->collider->GetInstanceID();
+            // normalWorldOnB points from body 1 towards body 0.
+            if (id0 < id1) {
+                c.key = {id0, id1, trigger};
+                c.a = r0;
+                c.b = r1;
+                c.normal = p.m_normalWorldOnB;
+            } else {
+                c.key = {id1, id0, trigger};
+                c.a = r1;
+                c.b = r0;
+                c.normal = -p.m_normalWorldOnB;
+            }
+            c.point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+            c.separation = p.getDistance();
+            c.impulse = p.getAppliedImpulse();
+            c.order = static_cast<uint32_t>(raw.size());
+            raw.push_back(c);
+        }
+    }
+    // Manifold order breaks ties, so the order is the same every run.
+    std::sort(raw.begin(), raw.end(), [](const RawContact& x, const RawContact& y) {
+        return x.key < y.key || (x.key == y.key && x.order < y.order);
+    });
+
+    current.clear();
+    for (uint32_t i = 0; i < raw.size(); ++i) {
+        if (!current.empty() && current.back().key == raw[i].key) {
+            ++current.back().contactCount;
+            continue;
+        }
+        Pair p;
+        p.key = raw[i].key;
+        p.a = raw[i].a->collider;
+        p.b = raw[i].b->collider;
+        p.serialA = raw[i].a->serial;
+        p.serialB = raw[i].b->serial;
+        p.contactBegin = i;
+        p.contactCount = 1;
+        current.push_back(std::move(p));
+    }
+
+    events.clear();
+    size_t i = 0, j = 0;
+    while (i < pairs.size() || j < current.size()) {
+        if (j == current.size() || (i < pairs.size() && pairs[i].key < current[j].key)) {
+            if (pairs[i].announced) events.push_back({Phase::Exit, pairs[i]});
+            ++i;
+        } else if (i == pairs.size() || current[j].key < pairs[i].key) {
+            events.push_back({Phase::Enter, current[j]});
+            ++j;
+        } else {
+            current[j].announced = pairs[i].announced;
+            events.push_back({current[j].announced ? Phase::Stay : Phase::Enter, current[j]});
+            ++i;
+            ++j;
+        }
+    }
+    pairs.swap(current);
+}
+
+void WorldImpl::DeliverEvents() {
+    // Callbacks may add, remove, enable or disable colliders: each event is checked against the
+    // world as it is when its turn comes.
+    for (size_t i = 0; i < events.size(); ++i) {
+        const Event e = events[i];
+        Collider* a = e.pair.a.get();
+        Collider* b = e.pair.b.get();
+        if (!a || !b) continue;
+        ColliderRecord* ra = a->record_;
+        ColliderRecord* rb = b->record_;
+        if (!ra || !rb || ra->serial != e.pair.serialA || rb->serial != e.pair.serialB) continue;
+        if (e.phase == Phase::Enter) {
+            auto it = std::lower_bound(pairs.begin(), pairs.end(), e.pair.key,
+                                       [](const Pair& p, const PairKey& k) { return p.key < k; });
+            if (it == pairs.end() || it->key != e.pair.key) continue;  // left already
+            it->announced = true;
+        }
+        Rigidbody* bodyA = ra->owner ? ra->owner->rb : nullptr;
+        Rigidbody* bodyB = rb->owner ? rb->owner->rb : nullptr;
+        const bool exit = e.phase == Phase::Exit;
+        Deliver(e.phase, e.pair, a, bodyA, b, bodyB, exit ? nullptr : &raw[e.pair.contactBegin],
+                exit ? 0 : e.pair.contactCount);
+    }
+    events.clear();
+}
+
+void WorldImpl::TakePairsOf(Collider* c, Rigidbody* body, std::vector<Leaving>& out) {
+    const uint64_t id = c->GetInstanceID();
+    auto other = [](const Ref<Collider>& ref) -> Rigidbody* {
+        Collider* o = ref.get();
+        ColliderRecord* r = o ? o->record_ : nullptr;
+        return r && r->owner ? r->owner->rb : nullptr;
+    };
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        if (it->key.a != id && it->key.b != id) {
+            ++it;
+            continue;
+        }
+        Collider* a = it->a.get();
+        Collider* b = it->b.get();
+        if (it->announced && a && b) {
+            Leaving l;
+            l.phase = Phase::Exit;
+            l.pair = *it;
+            l.a = a;
+            l.b = b;
+            l.bodyA = it->key.a == id ? body : other(it->a);
+            l.bodyB = it->key.b == id ? body : other(it->b);
+            out.push_back(std::move(l));
+        }
+        it = pairs.erase(it);
+    }
+}
+
+void WorldImpl::Deliver(Phase phase, const Pair& pair, Collider* a, Rigidbody* bodyA, Collider* b,
+                        Rigidbody* bodyB, const RawContact* contacts, size_t contactCount) {
+    // The second half goes out only if the first half's callbacks left both colliders as they
+    // were (a callback that removes one has sent its exits already).
+    auto stillValid = [&] {
+        if (phase == Phase::Exit && (!a->record_ || !b->record_)) return true;
+        return a->record_ && b->record_ && a->record_->serial == pair.serialA &&
+               b->record_->serial == pair.serialB;
+    };
+    const bool wasRegistered = a->record_ && b->record_;
+    if (pair.key.trigger) {
+        auto send = [phase](Collider* other) {
+            return [phase, other](Component* c) {
+                if (phase == Phase::Enter)
+                    c->OnTriggerEnter(other);
+                else if (phase == Phase::Stay)
+                    c->OnTriggerStay(other);
+                else
+                    c->OnTriggerExit(other);
+            };
+        };
+        if (SideMayReceive(a, bodyA)) {
+            SendToSide(a, bodyA, send(b));
+            if (wasRegistered && !stillValid()) return;
+        }
+        if (SideMayReceive(b, bodyB)) SendToSide(b, bodyB, send(a));
+        return;
+    }
+    auto collision = [&](Collider* self, Rigidbody* selfBody, Collider* other, Rigidbody* otherBody,
+                         bool selfIsA) {
+        Collision c;
+        c.collider = other;
+        c.rigidbody = otherBody;
+        c.gameObject = otherBody ? otherBody->gameObject() : other->gameObject();
+        c.transform = c.gameObject->transform();
+        c.relativeVelocity = VelocityOf(otherBody) - VelocityOf(selfBody);
+        btVector3 impulse(0, 0, 0);
+        c.contacts.reserve(contactCount);
+        for (size_t i = 0; i < contactCount; ++i) {
+            const RawContact& rc = contacts[i];
+            const btVector3 n = selfIsA ? rc.normal : -rc.normal;
+            c.contacts.push_back({FromBt(rc.point), FromBt(n), rc.separation, self, other});
+            impulse += n * rc.impulse;
+        }
+        c.impulse = FromBt(impulse);
+        return c;
+    };
+    auto send = [phase](const Collision& col) {
+        return [phase, &col](Component* c) {
+            if (phase == Phase::Enter)
+                c->OnCollisionEnter(col);
+            else if (phase == Phase::Stay)
+                c->OnCollisionStay(col);
+            else
+                c->OnCollisionExit(col);
+        };
+    };
+    if (SideMayReceive(a, bodyA)) {
+        const Collision forA = collision(a, bodyA, b, bodyB, true);
+        SendToSide(a, bodyA, send(forA));
+        if (wasRegistered && !stillValid()) return;
+    }
+    if (SideMayReceive(b, bodyB)) {
+        const Collision forB = collision(b, bodyB, a, bodyA, false);
+        SendToSide(b, bodyB, send(forB));
+    }
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,130 @@
+// Ray casts: Bullet's broadphase tree finds the objects whose bounds the ray crosses, and each
+// candidate collider is tested exactly and cheaply (ShapeGeometry), with the layer mask and the
+// trigger rule applied before any shape test.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+Rigidbody* RaycastHit::rigidbody() const {
+    Collider* c = collider.get();
+    return c ? c->attachedRigidbody() : nullptr;
+}
+
+Transform* RaycastHit::transform() const {
+    Collider* c = collider.get();
+    if (!c) return nullptr;
+    Rigidbody* rb = c->attachedRigidbody();
+    return rb ? rb->transform() : c->transform();
+}
+
+namespace physics_detail {
+namespace {
+
+// Rays longer than this are cut; no scene is that large.
+constexpr float kMaxRayLength = 1e6f;
+
+struct RayCollector final : btBroadphaseRayCallback {
+    btVector3 origin, dir;
+    btScalar maxT = 0;
+    uint32_t mask = 0;
+    bool hitTriggers = true;
+    bool collectAll = false;
+
+    ColliderRecord* best = nullptr;
+    btScalar bestT = 0;
+    btVector3 bestNormal{0, 0, 0};
+    struct Hit {
+        ColliderRecord* r;
+        btScalar t;
+        btVector3 n;
+    };
+    std::vector<Hit> hits;
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (co->getUserIndex() == kBodyHandle) {
+            auto* b = static_cast<const BodyRecord*>(co->getUserPointer());
+            const btTransform& pose = co->getWorldTransform();
+            for (ColliderRecord* r : b->solids) Test(r, pose * r->local);
+        } else if (co->getUserIndex() == kColliderHandle) {
+            Test(static_cast<ColliderRecord*>(co->getUserPointer()), co->getWorldTransform());
+        }
+        return true;
+    }
+
+    void Test(ColliderRecord* r, const btTransform& pose) {
+        if (r->trigger && !hitTriggers) return;
+        if (!(mask & Physics::LayerBit(r->collider->gameObject()->layer))) return;
+        const btScalar limit = best && !collectAll ? bestT : maxT;
+        btScalar t;
+        btVector3 n;
+        if (!RayTest(r->geom, pose, origin, dir, limit, t, n)) return;
+        if (collectAll) {
+            hits.push_back({r, t, n});
+            return;
+        }
+        if (!best || t < bestT) {
+            best = r;
+            bestT = t;
+            bestNormal = n;
+        }
+    }
+};
+
+RaycastHit MakeHit(ColliderRecord* r, const btVector3& origin, const btVector3& dir, btScalar t,
+                   const btVector3& n) {
+    RaycastHit h;
+    h.collider = r->collider;
+    h.distance = t;
+    h.point = FromBt(origin + dir * t);
+    h.normal = FromBt(n);
+    return h;
+}
+
+}  // namespace
+
+bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                        uint32_t mask, QueryTriggerInteraction triggers, RaycastHit* nearest,
+                        std::vector<RaycastHit>* all) {
+    if (unloading || colliders.empty() || mask == 0) return false;
+    SyncStructure();
+    RefreshStaleBounds();
+    const Vector3 d = direction.normalized();
+    if (d.sqrMagnitude() == 0.f || !(maxDistance > 0.f)) return false;  // also NaN
+    RayCollector cb;
+    cb.origin = ToBt(origin);
+    cb.dir = ToBt(d);
+    cb.maxT = std::min(maxDistance, kMaxRayLength);
+    cb.mask = mask;
+    cb.hitTriggers =
+        triggers == QueryTriggerInteraction::Collide ||
+        (triggers == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
+    cb.collectAll = all != nullptr;
+    for (int i = 0; i < 3; ++i) {
+        cb.m_rayDirectionInverse[i] = cb.dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / cb.dir[i];
+        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+    }
+    cb.m_lambda_max = cb.maxT;
+    broadphase->rayTest(cb.origin, cb.origin + cb.dir * cb.maxT, cb);
+
+    if (all) {
+        std::stable_sort(
+            cb.hits.begin(), cb.hits.end(),
+            [](const RayCollector::Hit& x, const RayCollector::Hit& y) { return x.t < y.t; });
+        for (const auto& h : cb.hits) all->push_back(MakeHit(h.r, cb.origin, cb.dir, h.t, h.n));
+        return !cb.hits.empty();
+    }
+    if (!cb.best) return false;
+    *nearest = MakeHit(cb.best, cb.origin, cb.dir, cb.bestT, cb.bestNormal);
+    return true;
+}
+
+}  // namespace physics_detail
+}  // namespace engine

@@ -1,0 +1,210 @@
+#pragma once
+// Internal to engine/physics: the Bullet side of one scene's physics world.
+//
+// Every enabled collider has a record. A static collider owns a static Bullet object kept in
+// Bullet's sleeping state, so Bullet neither recomputes its bounds in a step nor tests it against
+// other static ones. A collider that is part of a body is a child shape of the body
+// (the body's own shape when it is the only one and sits at the body's origin), except a trigger,
+// which gets a kinematic Bullet object that follows the body: Bullet's "no contact response"
+// flag is per object, not per child shape.
+//
+// Structural changes (a collider or body enabled, resized, made a trigger...) queue records; the
+// queue is applied before every step and query (SyncStructure), never inside a Bullet callback.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsEnums.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeGeometry.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+class Scene;
+class GameObject;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+enum HandleKind : int { kColliderHandle = 1, kBodyHandle = 2 };
+
+struct BodyRecord;
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    uint64_t serial = 0;          // unique per registration, to spot stale events
+    BodyRecord* owner = nullptr;  // set while attached to a body
+    ScaledShape geom;
+    Vector3 scale{1, 1, 1};
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;       // static collider or trigger following a body
+    btTransform local = btTransform::getIdentity();  // pose relative to the owner body
+    uint64_t stamp = 0;                              // transform stamp last synced
+    bool trigger = false;
+    bool attached = false;  // present in Bullet
+    bool queued = false;
+    size_t staticIndex = SIZE_MAX;
+};
+
+struct BodyRecord {
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderRecord*> solids;
+    std::vector<ColliderRecord*> triggers;
+    btVector3 stepVelocity{0, 0, 0};  // for Collision.relativeVelocity
+    uint64_t stamp = 0;
+    bool kinematic = false;  // as built
+    bool inWorld = false;
+    bool wasActive = false;    // awake before the step
+    bool boundsStale = false;  // moved since Bullet last computed its bounds
+    bool queued = false;
+};
+
+// Which body (if any) a Bullet object belongs to, and what it is.
+struct Side {
+    ColliderRecord* collider = nullptr;  // null for a body object
+    BodyRecord* body = nullptr;
+    bool trigger = false;
+};
+Side SideOf(const btCollisionObject* co);
+// Whether two objects can produce callbacks or contact response now.
+bool PairRelevant(const Side& a, const Side& b);
+
+class WorldImpl {
+public:
+    WorldImpl(PhysicsWorld& owner, Scene& scene);
+    ~WorldImpl();
+
+    // ---- components ------------------------------------------------------------------------
+    static PhysicsWorld* WorldFor(Component& c);
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c, bool sendExits);
+    void ColliderChanged(Collider* c);
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
+
+    static ColliderRecord* RecordOf(const Collider* c) { return c->record_; }
+    static BodyRecord* RecordOf(const Rigidbody* rb) { return rb->record_; }
+    static PhysicsWorld* WorldOf(const Rigidbody* rb) { return rb->world_; }
+    static PhysicsWorld* WorldOf(const Collider* c) { return c->world_; }
+
+    // ---- bodies ----------------------------------------------------------------------------
+    void RebuildBody(BodyRecord* b);
+    void ApplyMass(BodyRecord* b);
+    void ApplyFactors(BodyRecord* b);
+    void ApplyDamping(BodyRecord* b);
+    void ApplyGravity(BodyRecord* b);
+    // Teleports the body to its transform when a script moved that transform.
+    void SyncBodyFromTransform(BodyRecord* b);
+    // Sets the body's pose; `swept` keeps the last step's pose for kinematic velocity.
+    void PlaceBody(BodyRecord* b, const btTransform& pose, bool swept);
+    // After the body's pose changed outside the step: its transform, stamps, followers, bounds.
+    // Writes the body's pose to its transform; colliders without a pending script change of
+    // their own transforms stay counted as synced.
+    void WriteBodyTransform(BodyRecord* b);
+    void UpdateFollowers(BodyRecord* b);
+    // Broadphase bounds of moved bodies are refreshed lazily, before a query needs them.
+    void MarkBoundsStale(BodyRecord* b);
+    void RefreshStaleBounds();
+
+    // Removes everything from Bullet and lets go of every component.
+    void TearDownAll();
+
+    // ---- sync, step ------------------------------------------------------------------------
+    void SyncStructure();
+    void SyncTransforms();
+    void Step(float dt);
+
+    // ---- queries ---------------------------------------------------------------------------
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask,
+                 QueryTriggerInteraction triggers, RaycastHit* nearest,
+                 std::vector<RaycastHit>* all);
+
+    // ---- contacts (PhysicsContacts.cpp) --------------------------------------------------------
+    struct PairKey {
+        uint64_t a = 0, b = 0;  // collider instance ids, a < b
+        bool trigger = false;
+        auto operator<=>(const PairKey&) const = default;
+    };
+    struct Pair {
+        PairKey key;
+        Ref<Collider> a, b;
+        uint64_t serialA = 0, serialB = 0;
+        uint32_t contactBegin = 0, contactCount = 0;
+        bool announced = false;  // its enter was sent
+    };
+    struct RawContact {
+        PairKey key;
+        ColliderRecord* a = nullptr;
+        ColliderRecord* b = nullptr;
+        btVector3 point, normal;  // normal points from b towards a
+        btScalar separation = 0, impulse = 0;
+        uint32_t order = 0;  // position in Bullet's manifolds
+    };
+    enum class Phase { Enter, Stay, Exit };
+    void GatherContacts();
+    void DeliverEvents();
+    // Pairs of a collider leaving the world: removed now, exits returned for delivery.
+    struct Leaving {
+        Phase phase;
+        Pair pair;
+        Collider* a;
+        Collider* b;
+        Rigidbody* bodyA;
+        Rigidbody* bodyB;
+    };
+    void TakePairsOf(Collider* c, Rigidbody* body, std::vector<Leaving>& out);
+    void Deliver(Phase phase, const Pair& pair, Collider* a, Rigidbody* bodyA, Collider* b,
+                 Rigidbody* bodyB, const RawContact* contacts, size_t contactCount);
+
+    // ---- state -----------------------------------------------------------------------------
+    PhysicsWorld& owner;
+    Scene& scene;
+    bool unloading = false;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    Vector3 gravity;
+
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<ColliderRecord*> statics;
+    std::vector<ColliderRecord*> dirtyColliders;
+    std::vector<BodyRecord*> dirtyBodies;
+    std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // freed once bodies are rebuilt
+    bool structureDirty = false;
+    bool boundsStale = false;
+
+    std::vector<Pair> pairs;  // touching after the last step, sorted by key
+    std::vector<Pair> current;
+    std::vector<RawContact> raw;
+    struct Event {
+        Phase phase;
+        Pair pair;
+    };
+    std::vector<Event> events;
+    std::vector<char> cleanScratch;
+
+private:
+    void QueueCollider(ColliderRecord* r);
+    void QueueBody(BodyRecord* b);
+    void Attach(ColliderRecord* r);
+    void Detach(ColliderRecord* r);
+    BodyRecord* FindOwner(const Collider* c) const;
+    btTransform BodyPose(const BodyRecord* b) const;
+    void AddStaticObject(ColliderRecord* r, const btTransform& pose);
+    void WakeBodiesAround(const btCollisionObject* obj);
+};
+
+}  // namespace engine::physics_detail
