@@ -235,16 +235,29 @@ TEST(Lifecycle, DestroyedComponentIsNoLongerFound) {
 namespace {
 // A scene switch in the frame that created components still waiting for Start must not touch
 // them after they are freed (the sanitizer build catches a regression).
+class SpawnThenLeave : public Behaviour {
+public:
+    void Update() override {
+        if (done_) return;
+        done_ = true;
+        GameObject::Create("late")->AddComponent<Tracer>("late");
+        SceneManager::LoadScene(1);
+    }
+
+private:
+    bool done_ = false;
+};
+
 TEST(Lifecycle, SwitchingSceneDropsComponentsWaitingForStart) {
     testsupport::TestEngine t;
-    SceneManager::Register(0, "a", [](Scene&) { GameObject::Create("x")->AddComponent<Tracer>("x"); });
+    SceneManager::Register(0, "a", [](Scene&) { GameObject::Create("x")->AddComponent<SpawnThenLeave>(); });
     SceneManager::Register(1, "b", [](Scene&) {});
     g_trace.clear();
     t.engine().SwitchScene(0);
-    SceneManager::LoadScene(1);
-    GameObject::Create("late")->AddComponent<Tracer>("late");
     t.Frames(2);
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
-    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "late.OnDestroy"), 1);
+    // Awoken and destroyed with its scene, never started.
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.OnDisable",
+                                                 "late.OnDestroy"}));
 }
 }  // namespace
