@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct LifecycleCase {
     std::function<void(testsupport::TestEngine&)> script;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
 
 class LifecycleOrder : public testing::TestWithParam<LifecycleCase> {};
 
