@@ -24,6 +24,9 @@
 #if MORPHWAY_HAVE_SDK_COMMON
 #include "sdk/common/SdkSetup.h"
 #endif
+#if MORPHWAY_HAVE_MONETIZATION_ADS
+#include "monetization/ads/AdsSetup.h"
+#endif
 #if MORPHWAY_HAVE_UI
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiPrefabLoaders.h"
@@ -103,6 +106,15 @@ std::vector<Module> BuildModules() {
                            return ok;
                        },
                        [] { sdk::ShutdownSdks(); }});
+#endif
+#if MORPHWAY_HAVE_MONETIZATION_ADS
+    // After "sdk": the simulated networks read their settings from the loaded configuration.
+    modules.push_back({"ads",
+                       [](engine::Engine& e, const engine::LaunchOptions&) {
+                           Monetization::AdsManagement::InstallAdSimulation(e);
+                           return true;
+                       },
+                       nullptr});
 #endif
     return modules;
 }

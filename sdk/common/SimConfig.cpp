@@ -79,7 +79,8 @@ void SimConfig::Reset() {
     std::vector<std::string> ignored;
     // Registered SDKs go back to their defaults too.
     for (const auto& [name, parse] : Parsers()) {
-        SectionReader reader(json(), "defaults", name, ignored);
+        static const json none;
+        SectionReader reader(none, "defaults", name, ignored);
         if (auto commit = parse(reader)) commit();
     }
 }

@@ -1,0 +1,790 @@
+#include "monetization/ads/AdNetworkAdmob.h"
+
+#include <random>
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "monetization/ads/AdsManager.h"
+#include "monetization/ads/MainThreadCheck.h"
+#include "monetization/ads/RevenueManager.h"
+#include "monetization/events/EventsTracker.h"
+#include "monetization/events/Qv_Extensions.h"
+#include "sdk/admob/BannerView.h"
+#include "sdk/admob/FullScreenAd.h"
+#include "sdk/admob/MobileAds.h"
+#include "sdk/ump/ConsentInformation.h"
+
+namespace Monetization::AdsManagement {
+namespace {
+
+using Status = ::AdsImpressionStatusType;
+constexpr const char* kCollapsLabel = "Collaps_Banner_Admob";
+
+void Log(std::string_view text) {
+    Qv_Extensions::LogDebug(text);
+}
+
+// A random GUID in its 36-character text form, as the collapsible request id.
+std::string NewGuid() {
+    static std::mt19937_64 rng(std::random_device{}());
+    const uint64_t a = rng(), b = rng();
+    auto hex = [](uint64_t v, int digits) {
+        static const char* d = "0123456789abcdef";
+        std::string s(static_cast<size_t>(digits), '0');
+        for (int i = digits - 1; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = d[v & 15];
+        return s;
+    };
+    // Version 4, variant 1.
+    const uint64_t hi = (a & 0xFFFFFFFFFFFF0FFFull) | 0x4000ull;
+    const uint64_t lo = (b & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
+    return hex(hi >> 32, 8) + "-" + hex((hi >> 16) & 0xFFFF, 4) + "-" + hex(hi & 0xFFFF, 4) + "-" +
+           hex(lo >> 48, 4) + "-" + hex(lo & 0xFFFFFFFFFFFFull, 12);
+}
+
+}  // namespace
+
+AdNetworkAdmob::AdNetworkAdmob() : self_(std::make_shared<std::atomic<AdNetworkAdmob*>>(this)) {}
+
+AdNetworkAdmob::~AdNetworkAdmob() {
+    self_->store(nullptr);
+}
+
+void AdNetworkAdmob::OnDestroy() {
+    self_->store(nullptr);
+    ReleaseView(_bannerView, _bannerTokens);
+    ReleaseView(_collapsableBannerView, _collapsableTokens);
+    ReleaseView(_mrecView, _mrecTokens);
+    ReleaseInterstitial();
+    ReleaseRewarded();
+    ReleaseAppOpen();
+}
+
+AdsSetting* AdNetworkAdmob::Settings() const {
+    return AdsManager::Instance ? AdsManager::Instance->adsSettings : nullptr;
+}
+
+std::string AdNetworkAdmob::UnitFor(AdType type, const std::vector<std::string>& ids,
+                                    int index) const {
+    const AdsSetting* s = Settings();
+    if (!s) return {};
+    if (s->testAds) return Qv_Extensions::GetAdmobTestID(type);
+    if (index < 0 || static_cast<size_t>(index) >= ids.size()) return {};
+    return ids[static_cast<size_t>(index)];
+}
+
+void AdNetworkAdmob::Main(std::function<void(AdNetworkAdmob&)> fn) const {
+    Self self = self_;
+    sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, fn = std::move(fn)] {
+        if (AdNetworkAdmob* a = self->load()) fn(*a);
+    });
+}
+
+void AdNetworkAdmob::Track(Status status, AdType type, const char* label) const {
+    if (!RequireMainThread("AdNetworkAdmob analytics")) return;
+    if (auto* t = EventsTracking::EventsTracker::Instance)
+        t->TrackAdImpressionStatus(status, type, 0, label, "");
+}
+
+void AdNetworkAdmob::Paid(const sdk::admob::AdValue& value, const AdmobImpressionData& data,
+                          SEAdType format) const {
+    if (!RequireMainThread("AdNetworkAdmob revenue")) return;
+    RevenueManager::ReportRevenue_Admob(value, data);
+    RevenueManager::ReportRevenue_AdMob_SE(value, format, data);
+}
+
+int AdNetworkAdmob::InterCounter() {
+    return engine::PlayerPrefs::GetInt("AdmobInterAd", 0);
+}
+
+void AdNetworkAdmob::InterCounter(int value) {
+    engine::PlayerPrefs::SetInt("AdmobInterAd", value);
+}
+
+// ---- consent and start -------------------------------------------------------------------
+
+void AdNetworkAdmob::ShowConsentAndInitialize() {
+    const AdsSetting* s = Settings();
+    if (!s) return;
+    if (!s->showConsentMsg) {
+        Initialize();
+        return;
+    }
+    sdk::ump::ConsentRequestParameters request;
+    request.TagForUnderAgeOfConsent = s->tagForUnderAgeOfConsent;
+    request.ConsentDebugSettings.DebugGeography = s->debugGeography;
+    if (s->testAds) request.ConsentDebugSettings.TestDeviceHashedIds = {kConsentTestDeviceHash};
+    Self self = self_;
+    sdk::ump::ConsentInformation::Update(request, [self](std::optional<sdk::ump::FormError> error) {
+        if (!self->load()) return;
+        if (error) {
+            engine::Debug::LogError(error->Message);
+            return;
+        }
+        sdk::ump::ConsentForm::LoadAndShowConsentFormIfRequired(
+            [self](std::optional<sdk::ump::FormError> formError) {
+                AdNetworkAdmob* a = self->load();
+                if (!a) return;
+                if (formError) {
+                    engine::Debug::LogError(formError->Message);
+                    return;
+                }
+                if (sdk::ump::ConsentInformation::CanRequestAds()) a->Initialize();
+                Log(std::string("Debug Consent=>") +
+                    sdk::ump::ToString(sdk::ump::ConsentInformation::ConsentStatus()));
+            });
+    });
+}
+
+void AdNetworkAdmob::Initialize() {
+    Log("Admob: Initializing");
+    sdk::admob::MobileAds::SetRequestConfiguration(sdk::admob::RequestConfiguration{});
+    Self self = self_;
+    // The SDK completes on its own thread; the start-up work touches the game, so it is handed
+    // to the main thread like every other callback.
+    sdk::admob::MobileAds::Initialize([self](const sdk::admob::InitializationStatus&) {
+        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+            if (AdNetworkAdmob* a = self->load()) a->OnInitialized();
+        });
+    });
+}
+
+void AdNetworkAdmob::OnInitialized() {
+    RequireMainThread("AdNetworkAdmob::OnInitialized");
+    isInitialized = true;
+    Log("Admob: Initialized");
+    const AdsSetting* s = Settings();
+    if (!s) return;
+    RequestRewardedAd();
+    if (s->useAdmobCollapsableBanner)
+        RequestCollapibleBanner();
+    else
+        RequestBanner();
+    if (!AdsManager::AdsRemoved) {
+        RequestInterstitial();
+        RequestAppOpenAd();
+        RequestMrec();
+    }
+    if (AdsManager::OnAdmobInitSuccess) AdsManager::OnAdmobInitSuccess();
+}
+
+// ---- waterfall -----------------------------------------------------------------------------
+
+void AdNetworkAdmob::Waterfall(AdType type) {
+    const AdsSetting* s = Settings();
+    if (!s) return;
+    switch (type) {
+        case AdType::Banner:
+            ++_bannerIndex;
+            if (static_cast<size_t>(_bannerIndex) < s->bannerIds.size()) {
+                RequestBanner();
+            } else {
+                DestroyBanner();
+                _bannerStatus = false;
+            }
+            break;
+        case AdType::Mrec:
+            ++_mrecIndex;
+            if (static_cast<size_t>(_mrecIndex) < s->mrecIds.size()) {
+                RequestMrec();
+            } else {
+                DestroyMrec();
+                _mrecStatus = false;
+            }
+            break;
+        case AdType::Interstitial:
+            ++_interIndex;
+            if (static_cast<size_t>(_interIndex) < s->interstitialIds.size())
+                RequestInterstitial();
+            else
+                _interIndex = 0;
+            break;
+        case AdType::Rewarded:
+            ++_rewardIndex;
+            if (static_cast<size_t>(_rewardIndex) < s->rewardedIds.size())
+                RequestRewardedAd();
+            else
+                _rewardIndex = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- views ---------------------------------------------------------------------------------
+
+void AdNetworkAdmob::ReleaseView(std::unique_ptr<sdk::admob::BannerView>& view,
+                                 std::vector<sdk::sim::EventToken>& tokens) {
+    if (!view) return;
+    // Tokens come in the order the handlers were attached (see Attach*).
+    auto& v = *view;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        switch (i) {
+            case 0:
+                v.OnBannerAdLoaded.Remove(tokens[i]);
+                break;
+            case 1:
+                v.OnBannerAdLoadFailed.Remove(tokens[i]);
+                break;
+            case 2:
+                v.OnAdFullScreenContentOpened.Remove(tokens[i]);
+                break;
+            case 3:
+                v.OnAdFullScreenContentClosed.Remove(tokens[i]);
+                break;
+            case 4:
+                v.OnAdPaid.Remove(tokens[i]);
+                break;
+            default:
+                break;
+        }
+    }
+    tokens.clear();
+    v.Destroy();
+    view.reset();
+}
+
+void AdNetworkAdmob::AttachBannerHandlers(bool collapsible) {
+    auto& view = collapsible ? *_collapsableBannerView : *_bannerView;
+    auto& tokens = collapsible ? _collapsableTokens : _bannerTokens;
+    Self self = self_;
+    tokens.clear();
+    if (!collapsible) {
+        tokens.push_back(view.OnBannerAdLoaded.Add([self] {
+            if (AdNetworkAdmob* a = self->load()) a->BannerLoaded = true;
+            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+                AdNetworkAdmob* a = self->load();
+                if (!a) return;
+                a->Track(Status::Load, AdType::Banner);
+                Log("admob: Banner Ad Loaded");
+                if (a->_bannerView) a->_bannerView->Hide();
+                if (AdsManager::Instance) AdsManager::Instance->CheckShowBannerOnLoad();
+            });
+        }));
+        tokens.push_back(view.OnBannerAdLoadFailed.Add([self](const sdk::admob::LoadAdError&) {
+            if (AdNetworkAdmob* a = self->load()) a->BannerLoaded = false;
+            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+                if (AdNetworkAdmob* a = self->load()) a->Waterfall(AdType::Banner);
+            });
+        }));
+    } else {
+        tokens.push_back(view.OnBannerAdLoaded.Add([self] {
+            if (AdNetworkAdmob* a = self->load()) a->BannerLoaded = true;
+            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+                AdNetworkAdmob* a = self->load();
+                if (!a) return;
+                a->Track(Status::Load, AdType::Banner, kCollapsLabel);
+                Log("admob: CollapsBanner Ad Loaded");
+                a->_bannerStatus = true;
+                AdsManager::BannerIsVisible = true;
+                a->Track(Status::Show, AdType::Banner, kCollapsLabel);
+            });
+        }));
+        tokens.push_back(view.OnBannerAdLoadFailed.Add([self](const sdk::admob::LoadAdError&) {
+            if (AdNetworkAdmob* a = self->load()) a->BannerLoaded = false;
+            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+                if (AdNetworkAdmob* a = self->load()) a->RequestCollapibleBanner();
+            });
+        }));
+    }
+    const char* label = collapsible ? kCollapsLabel : "Simple_Admob";
+    tokens.push_back(view.OnAdFullScreenContentOpened.Add([self, label] {
+        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, label] {
+            if (AdNetworkAdmob* a = self->load()) a->Track(Status::Click, AdType::Banner, label);
+        });
+    }));
+    tokens.push_back(view.OnAdFullScreenContentClosed.Add([self, label] {
+        if (AdNetworkAdmob* a = self->load()) a->BannerLoaded = false;
+        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, label] {
+            if (AdNetworkAdmob* a = self->load()) a->Track(Status::Close, AdType::Banner, label);
+        });
+    }));
+    tokens.push_back(view.OnAdPaid.Add([self](const sdk::admob::AdValue& value) {
+        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, value] {
+            if (AdNetworkAdmob* a = self->load())
+                a->Paid(value, a->_bannerImp, SEAdType::Banner_Ads);
+        });
+    }));
+}
+
+void AdNetworkAdmob::RequestBanner() {
+    Log("Admob: Creating Banner, index: " + std::to_string(_bannerIndex));
+    const AdsSetting* s = Settings();
+    const std::string unit = s ? UnitFor(AdType::Banner, s->bannerIds, _bannerIndex) : "";
+    if (unit.empty()) return;
+    const int width = s->admobBannerSize == BannerWidth::Half ? 320 : sdk::admob::AdSize::FullWidth;
+    const auto size =
+        sdk::admob::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(width);
+    ReleaseView(_bannerView, _bannerTokens);
+    _bannerImp = AdmobImpressionData(unit, AdType::Banner);
+    _bannerView = std::make_unique<sdk::admob::BannerView>(unit, size, s->admobBannerPos);
+    AttachBannerHandlers(false);
+    _bannerView->LoadAd(sdk::admob::AdRequest{});
+}
+
+void AdNetworkAdmob::ShowBanner() {
+    Log(std::string("Admob: Show Banner Called ") + (_bannerStatus ? "True" : "False"));
+    if (!isInitialized) {
+        Log("Admob: Not Initialized");
+        return;
+    }
+    if (!BannerLoaded) return;
+    const AdsSetting* s = Settings();
+    if (s && s->useAdmobCollapsableBanner) {
+        RequestCollapibleBanner();
+        return;
+    }
+    if (_bannerView) {
+        Log("Admob: Showing Banner");
+        _bannerStatus = true;
+        AdsManager::BannerIsVisible = true;
+        _bannerView->Show();
+        Track(Status::Show, AdType::Banner);
+    } else {
+        Log("Admob: bannerView is null");
+        Invoke("RequestBanner", 2.f, [this] { RequestBanner(); });
+    }
+}
+
+void AdNetworkAdmob::HideBanner() {
+    if (_bannerView) _bannerView->Hide();
+    AdsManager::BannerIsVisible = false;
+    _bannerStatus = false;
+}
+
+void AdNetworkAdmob::DestroyBanner() {
+    ReleaseView(_bannerView, _bannerTokens);
+    _bannerIndex = 0;
+    _bannerStatus = false;
+    BannerLoaded = false;
+}
+
+void AdNetworkAdmob::RepositionBanner() {
+    const AdsSetting* s = Settings();
+    if (s && _bannerView && BannerLoaded) _bannerView->SetPosition(s->admobBannerPos);
+}
+
+void AdNetworkAdmob::RequestCollapibleBanner() {
+    Log("RequestCollapsableBanner");
+    const AdsSetting* s = Settings();
+    const std::string unit = s ? UnitFor(AdType::Banner, s->bannerIds, _bannerIndex) : "";
+    if (unit.empty()) return;
+    const int width = s->admobBannerSize == BannerWidth::Half ? 320 : sdk::admob::AdSize::FullWidth;
+    const auto size =
+        sdk::admob::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(width);
+    ReleaseView(_collapsableBannerView, _collapsableTokens);
+    _bannerImp = AdmobImpressionData(unit, AdType::Banner);
+    _collapsableBannerView =
+        std::make_unique<sdk::admob::BannerView>(unit, size, sdk::admob::AdPosition::Bottom);
+    AttachBannerHandlers(true);
+    sdk::admob::AdRequest request;
+    request.Extras["collapsible"] = "bottom";
+    request.Extras["collapsible_request_id"] = NewGuid();
+    Log("collapsible=>");
+    _collapsableBannerView->LoadAd(request);
+    _collapsableBannerView->Show();
+}
+
+void AdNetworkAdmob::DestroyCollapibleBanner() {
+    ReleaseView(_collapsableBannerView, _collapsableTokens);
+    _bannerIndex = 0;
+    _bannerStatus = false;
+    BannerLoaded = false;
+}
+
+// ---- MREC ----------------------------------------------------------------------------------
+
+void AdNetworkAdmob::AttachMrecHandlers() {
+    auto& view = *_mrecView;
+    Self self = self_;
+    _mrecTokens.clear();
+    _mrecTokens.push_back(view.OnBannerAdLoaded.Add([self] {
+        if (AdNetworkAdmob* a = self->load()) a->MrecLoaded = true;
+        // The MREC loads hidden; the hide and the report are game work, so they go to the
+        // main thread, which runs them before this frame is drawn.
+        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+            AdNetworkAdmob* a = self->load();
+            if (!a) return;
+            a->Track(Status::Load, AdType::Mrec);
+            if (a->_mrecView) a->_mrecView->Hide();
+        });
+    }));
+    _mrecTokens.push_back(view.OnBannerAdLoadFailed.Add([self](const sdk::admob::LoadAdError&) {
+        if (AdNetworkAdmob* a = self->load()) a->MrecLoaded = false;
+        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+            if (AdNetworkAdmob* a = self->load()) a->Waterfall(AdType::Mrec);
+        });
+    }));
+    _mrecTokens.push_back(view.OnAdFullScreenContentOpened.Add([self] {
+        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+            if (AdNetworkAdmob* a = self->load()) a->Track(Status::Click, AdType::Mrec);
+        });
+    }));
+    _mrecTokens.push_back(view.OnAdFullScreenContentClosed.Add([self] {
+        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+            if (AdNetworkAdmob* a = self->load()) a->Track(Status::Close, AdType::Mrec);
+        });
+    }));
+    _mrecTokens.push_back(view.OnAdPaid.Add([self](const sdk::admob::AdValue& value) {
+        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, value] {
+            if (AdNetworkAdmob* a = self->load()) a->Paid(value, a->_mrecImp, SEAdType::Mrec);
+        });
+    }));
+}
+
+void AdNetworkAdmob::RequestMrec() {
+    const AdsSetting* s = Settings();
+    const std::string unit = s ? UnitFor(AdType::Banner, s->mrecIds, _mrecIndex) : "";
+    if (unit.empty()) return;
+    ReleaseView(_mrecView, _mrecTokens);
+    _mrecImp = AdmobImpressionData(unit, AdType::Mrec);
+    _mrecView = std::make_unique<sdk::admob::BannerView>(unit, sdk::admob::AdSize(300, 250),
+                                                         s->admobMrecPos);
+    AttachMrecHandlers();
+    _mrecView->LoadAd(sdk::admob::AdRequest{});
+}
+
+void AdNetworkAdmob::ShowMrec() {
+    if (!isInitialized || _mrecStatus || !_mrecView) return;
+    Track(Status::Show, AdType::Mrec);
+    _mrecStatus = true;
+    AdsManager::MrecIsVisible = true;
+    _mrecView->Show();
+}
+
+void AdNetworkAdmob::HideMrec() {
+    if (_mrecView) _mrecView->Hide();
+    AdsManager::MrecIsVisible = false;
+    _mrecStatus = false;
+}
+
+void AdNetworkAdmob::DestroyMrec() {
+    ReleaseView(_mrecView, _mrecTokens);
+    MrecLoaded = false;
+    _mrecStatus = false;
+    _mrecIndex = 0;
+}
+
+void AdNetworkAdmob::RepositionMrec() {
+    const AdsSetting* s = Settings();
+    if (s && _mrecView && MrecLoaded) _mrecView->SetPosition(s->admobMrecPos);
+}
+
+// ---- interstitial ----------------------------------------------------------------------------
+
+void AdNetworkAdmob::ReleaseInterstitial() {
+    if (!_interstitialAd) return;
+    auto& ad = *_interstitialAd;
+    if (_interTokens.size() == 4) {
+        ad.OnAdFullScreenContentOpened.Remove(_interTokens[0]);
+        ad.OnAdFullScreenContentClosed.Remove(_interTokens[1]);
+        ad.OnAdPaid.Remove(_interTokens[2]);
+        ad.OnAdFullScreenContentFailed.Remove(_interTokens[3]);
+    }
+    _interTokens.clear();
+    ad.Destroy();
+    _interstitialAd.reset();
+}
+
+void AdNetworkAdmob::RequestInterstitial() {
+    const AdsSetting* s = Settings();
+    const std::string unit =
+        s ? UnitFor(AdType::Interstitial, s->interstitialIds, _interIndex) : "";
+    if (unit.empty()) return;
+    _interImp = AdmobImpressionData(unit, AdType::Interstitial);
+    ReleaseInterstitial();
+    Self self = self_;
+    sdk::admob::InterstitialAd::Load(
+        unit, sdk::admob::AdRequest{},
+        [self](std::shared_ptr<sdk::admob::InterstitialAd> ad,
+               std::optional<sdk::admob::LoadAdError> error) {
+            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, ad, error] {
+                AdNetworkAdmob* a = self->load();
+                if (!a) return;
+                if (error || !ad) {
+                    a->Waterfall(AdType::Interstitial);
+                    return;
+                }
+                a->ReleaseInterstitial();
+                a->_interstitialAd = ad;
+                a->Track(Status::Load, AdType::Interstitial);
+                a->_interTokens = {
+                    ad->OnAdFullScreenContentOpened.Add([self] {
+                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+                            if (AdNetworkAdmob* b = self->load())
+                                b->Track(Status::Click, AdType::Interstitial);
+                        });
+                    }),
+                    ad->OnAdFullScreenContentClosed.Add([self] {
+                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+                            AdNetworkAdmob* b = self->load();
+                            if (!b) return;
+                            if (AdsManager::Instance) AdsManager::Instance->InterstitialDismissed();
+                            b->Track(Status::Close, AdType::Interstitial);
+                            b->_interIndex = 0;
+                            b->RequestInterstitial();
+                        });
+                    }),
+                    ad->OnAdPaid.Add([self](const sdk::admob::AdValue& value) {
+                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, value] {
+                            if (AdNetworkAdmob* b = self->load())
+                                b->Paid(value, b->_interImp, SEAdType::Interstitial_Ads);
+                        });
+                    }),
+                    ad->OnAdFullScreenContentFailed.Add([self](const sdk::admob::AdError& e) {
+                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, e] {
+                            AdNetworkAdmob* b = self->load();
+                            if (!b) return;
+                            engine::Debug::LogError("Admob: Interstitial failed to show: " +
+                                                    e.GetMessage());
+                            if (AdsManager::Instance)
+                                AdsManager::Instance->InterstitialFailedToShow();
+                            b->_interIndex = 0;
+                            b->RequestInterstitial();
+                        });
+                    }),
+                };
+            });
+        });
+}
+
+bool AdNetworkAdmob::HasInterstitial(bool doRequest) {
+    if (!isInitialized) return false;
+    if (_interstitialAd && _interstitialAd->CanShowAd()) return true;
+    if (!doRequest) return false;
+    RequestInterstitial();
+    return false;
+}
+
+void AdNetworkAdmob::ShowInterstitial(const std::string& placement) {
+    Track(Status::Show, AdType::Interstitial);
+    if (_interstitialAd) _interstitialAd->Show();
+    auto* tracker = EventsTracking::EventsTracker::Instance;
+    if (tracker) tracker->TrackEvent("AdmobInterPlace_" + placement);
+    const int count = InterCounter() + 1;
+    InterCounter(count);
+    if (count >= 3 && tracker) tracker->TrackEvent("AdmobInterShown" + std::to_string(count));
+}
+
+// ---- rewarded ------------------------------------------------------------------------------
+
+void AdNetworkAdmob::ReleaseRewarded() {
+    if (!_rewardedAd) return;
+    auto& ad = *_rewardedAd;
+    if (_rewardedTokens.size() == 4) {
+        ad.OnAdFullScreenContentOpened.Remove(_rewardedTokens[0]);
+        ad.OnAdFullScreenContentClosed.Remove(_rewardedTokens[1]);
+        ad.OnAdPaid.Remove(_rewardedTokens[2]);
+        ad.OnAdFullScreenContentFailed.Remove(_rewardedTokens[3]);
+    }
+    _rewardedTokens.clear();
+    ad.Destroy();
+    _rewardedAd.reset();
+}
+
+void AdNetworkAdmob::RequestRewardedAd() {
+    const AdsSetting* s = Settings();
+    const std::string unit = s ? UnitFor(AdType::Rewarded, s->rewardedIds, _rewardIndex) : "";
+    if (unit.empty()) return;
+    _rewardedImp = AdmobImpressionData(unit, AdType::Rewarded);
+    ReleaseRewarded();
+    Self self = self_;
+    sdk::admob::RewardedAd::Load(
+        unit, sdk::admob::AdRequest{},
+        [self](std::shared_ptr<sdk::admob::RewardedAd> ad,
+               std::optional<sdk::admob::LoadAdError> error) {
+            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, ad, error] {
+                AdNetworkAdmob* a = self->load();
+                if (!a) return;
+                if (error || !ad) {
+                    a->Waterfall(AdType::Rewarded);
+                    return;
+                }
+                a->ReleaseRewarded();
+                a->_rewardedAd = ad;
+                a->Track(Status::Load, AdType::Rewarded);
+                a->_rewardedTokens = {
+                    ad->OnAdFullScreenContentOpened.Add([self] {
+                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+                            if (AdNetworkAdmob* b = self->load())
+                                b->Track(Status::Click, AdType::Rewarded);
+                        });
+                    }),
+                    ad->OnAdFullScreenContentClosed.Add([self] {
+                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+                            AdNetworkAdmob* b = self->load();
+                            if (!b) return;
+                            b->Track(Status::Close, AdType::Rewarded);
+                            b->_rewardIndex = 0;
+                            b->RequestRewardedAd();
+                            if (AdsManager::Instance)
+                                AdsManager::Instance->OnRewardedAdDismissed(false);
+                        });
+                    }),
+                    ad->OnAdPaid.Add([self](const sdk::admob::AdValue& value) {
+                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, value] {
+                            if (AdNetworkAdmob* b = self->load())
+                                b->Paid(value, b->_rewardedImp, SEAdType::Rewarded_Video_Ads);
+                        });
+                    }),
+                    ad->OnAdFullScreenContentFailed.Add([self](const sdk::admob::AdError& e) {
+                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, e] {
+                            AdNetworkAdmob* b = self->load();
+                            if (!b) return;
+                            engine::Debug::LogError("Admob: Rewarded ad failed to show: " +
+                                                    e.GetMessage());
+                            if (AdsManager::Instance) AdsManager::Instance->RewardedFailedToShow();
+                            b->_rewardIndex = 0;
+                            b->RequestRewardedAd();
+                        });
+                    }),
+                };
+            });
+        });
+}
+
+bool AdNetworkAdmob::HasRewarded(bool doRequest) {
+    if (!isInitialized) return false;
+    if (_rewardedAd && _rewardedAd->CanShowAd()) return true;
+    if (!doRequest) return false;
+    RequestRewardedAd();
+    return false;
+}
+
+void AdNetworkAdmob::ShowRewardedAd(const std::string& Placement) {
+    Track(Status::Show, AdType::Rewarded);
+    Self self = self_;
+    if (_rewardedAd) {
+        _rewardedAd->Show([self](const sdk::admob::Reward&) {
+            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+                if (self->load() && AdsManager::Instance)
+                    AdsManager::Instance->OnRewardedAdDismissed(true);
+            });
+        });
+    }
+    if (auto* tracker = EventsTracking::EventsTracker::Instance)
+        tracker->TrackEvent("MaxRewared" + Placement);
+    Log("Admob : Showing RewardedAd");
+}
+
+// ---- app-open ------------------------------------------------------------------------------
+
+void AdNetworkAdmob::ReleaseAppOpen() {
+    if (!_appOpenAd) return;
+    auto& ad = *_appOpenAd;
+    if (_appOpenTokens.size() == 4) {
+        ad.OnAdFullScreenContentOpened.Remove(_appOpenTokens[0]);
+        ad.OnAdFullScreenContentFailed.Remove(_appOpenTokens[1]);
+        ad.OnAdFullScreenContentClosed.Remove(_appOpenTokens[2]);
+        ad.OnAdPaid.Remove(_appOpenTokens[3]);
+    }
+    _appOpenTokens.clear();
+    ad.Destroy();
+    _appOpenAd.reset();
+}
+
+void AdNetworkAdmob::RequestAppOpenAd() {
+    const AdsSetting* s = Settings();
+    const std::string unit = s ? UnitFor(AdType::AppOpen, s->appOpenIds, _appOpenIndex) : "";
+    if (unit.empty()) return;
+    ReleaseAppOpen();
+    Log("Admob: Loading App open");
+    _loadingAppOpen = true;
+    _appOpenImp = AdmobImpressionData(unit, AdType::AppOpen);
+    Self self = self_;
+    sdk::admob::AppOpenAd::Load(
+        unit, sdk::admob::AdRequest{},
+        [self](std::shared_ptr<sdk::admob::AppOpenAd> ad,
+               std::optional<sdk::admob::LoadAdError> error) {
+            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, ad, error] {
+                AdNetworkAdmob* a = self->load();
+                if (!a) return;
+                a->_loadingAppOpen = false;
+                if (error || !ad) {
+                    Log("Admob: App open Not Loaded");
+                    if (error) Log("App open error is " + error->ToString());
+                    if (ad) Log("App open responseInfo is " + ad->GetResponseInfo().ToString());
+                    a->Invoke("LoadNextAppOpen", 2.f, [a] { a->LoadNextAppOpen(); });
+                    return;
+                }
+                Log("Admob: App open Loaded");
+                a->_appOpenAd = ad;
+                a->_appOpenTokens = {
+                    ad->OnAdFullScreenContentOpened.Add([self] {
+                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+                            if (AdNetworkAdmob* b = self->load()) b->_mIsShowingAppOpenAd = true;
+                        });
+                    }),
+                    ad->OnAdFullScreenContentFailed.Add([self](const sdk::admob::AdError& e) {
+                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, e] {
+                            AdNetworkAdmob* b = self->load();
+                            if (!b) return;
+                            engine::Debug::LogError("Admob: App open failed to show: " +
+                                                    e.GetMessage());
+                            b->Invoke("LoadNextAppOpen", 2.f, [b] { b->LoadNextAppOpen(); });
+                            if (AdsManager::Instance) AdsManager::Instance->AppOpenFailedToShow();
+                        });
+                    }),
+                    ad->OnAdFullScreenContentClosed.Add([self] {
+                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
+                            AdNetworkAdmob* b = self->load();
+                            if (!b) return;
+                            b->Track(Status::Close, AdType::AppOpen);
+                            b->_appOpenIndex = 0;
+                            b->DestroyAppOpen();
+                            b->RequestAppOpenAd();
+                            if (AdsManager::Instance) AdsManager::Instance->AppOpenDismissed();
+                        });
+                    }),
+                    ad->OnAdPaid.Add([self](const sdk::admob::AdValue& value) {
+                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, value] {
+                            if (AdNetworkAdmob* b = self->load())
+                                b->Paid(value, b->_appOpenImp, SEAdType::Other);
+                        });
+                    }),
+                };
+                a->currentAppOpenLoadingTry = 0;
+                if (AdsManager::Instance) AdsManager::Instance->CheckFirstTimeAppOpen();
+                a->Track(Status::Load, AdType::AppOpen);
+            });
+        });
+}
+
+void AdNetworkAdmob::LoadNextAppOpen() {
+    ++_appOpenIndex;
+    Log("Loading Next App open : Index: " + std::to_string(_appOpenIndex));
+    DestroyAppOpen();
+    const AdsSetting* s = Settings();
+    if (!s || static_cast<size_t>(_appOpenIndex) >= s->appOpenIds.size()) _appOpenIndex = 0;
+    if (currentAppOpenLoadingTry < maxAppOpenLoadingTries) {
+        ++currentAppOpenLoadingTry;
+        RequestAppOpenAd();
+    }
+}
+
+void AdNetworkAdmob::DestroyAppOpen() {
+    Log("Admob: Destroying App open");
+    _mIsShowingAppOpenAd = false;
+    ReleaseAppOpen();
+}
+
+void AdNetworkAdmob::ShowAppOpen() {
+    Log("Admob: Show App open Called");
+    if (AdsManager::ShowingAppOpen) return;
+    if (!isInitialized || _mIsShowingAppOpenAd) {
+        Log("Admob: Either Not Initialized or Already Showing App open");
+        return;
+    }
+    if (_appOpenAd) {
+        Log("Admob: Showing App open");
+        if (AdsManager::Instance) AdsManager::Instance->HideAllBanners(true, true);
+        Track(Status::Show, AdType::AppOpen);
+        _appOpenAd->Show();
+    } else if (!_loadingAppOpen) {
+        Log("Admob: App open was null");
+        currentAppOpenLoadingTry = 0;
+        RequestAppOpenAd();
+    }
+}
+
+}  // namespace Monetization::AdsManagement

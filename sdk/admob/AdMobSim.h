@@ -1,0 +1,35 @@
+#pragma once
+// Internals shared by the simulated AdMob classes.
+#include <string>
+
+#include "sdk/admob/AdMobTypes.h"
+#include "sdk/admob/adsim/AdEventLog.h"
+#include "sdk/admob/adsim/AdScreen.h"
+#include "sdk/admob/adsim/AdSimConfig.h"
+#include "sdk/admob/adsim/AdSimSystem.h"
+#include "sdk/admob/adsim/LoadOutcomes.h"
+#include "sdk/admob/adsim/SimScheduler.h"
+
+namespace sdk::admob::detail {
+
+inline constexpr const char* kNetwork = "AdMob";
+
+inline void EnsureRunning() {
+    sim::AdSimSystem::EnsureInstalled();
+}
+
+// Raises an SDK callback on the SDK's thread at the next step.
+inline void Raise(std::function<void()> fn) {
+    sim::SimScheduler::After(0, sim::Delivery::Worker, std::move(fn));
+}
+
+// The result of a load of `unit` as the SDK reports it.
+sim::LoadOutcome NextLoad(const std::string& unit);
+LoadAdError MakeLoadError(int code, const std::string& unit);
+ResponseInfo MakeResponseInfo(const std::string& unit);
+// The paid value of one impression of `kind` ("banner", "mrec", ...).
+AdValue PaidValue(const std::string& kind);
+// "admob/<kind>" for the event log.
+std::string LogName(const std::string& kind);
+
+}  // namespace sdk::admob::detail

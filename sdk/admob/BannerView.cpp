@@ -1,0 +1,242 @@
+#include "sdk/admob/BannerView.h"
+
+#include <mutex>
+
+#include "sdk/admob/AdMobSim.h"
+
+namespace sdk::admob::detail {
+
+struct BannerState : std::enable_shared_from_this<BannerState> {
+    std::mutex mutex;
+    std::string unit;
+    AdSize size;
+    AdPosition position = AdPosition::Bottom;
+    bool mrec = false;
+    uint64_t view = 0;
+    uint64_t loadSeq = 0;
+    bool loaded = false;
+    bool hiddenByCall = false;
+    bool destroyed = false;
+    bool collapsible = false;
+    bool impressionPending = false;
+    ResponseInfo response;
+
+    sim::Event<> loadedEvent;
+    sim::Event<const LoadAdError&> failedEvent;
+    sim::Event<> openedEvent;
+    sim::Event<> closedEvent;
+    sim::Event<const AdValue&> paidEvent;
+    sim::Event<> clickedEvent;
+    sim::Event<> impressionEvent;
+
+    std::string Kind() const { return mrec ? "mrec" : "banner"; }
+
+    std::string Label() const {
+        if (mrec) return "AdMob MREC";
+        return collapsible ? "AdMob collapsible banner" : "AdMob banner";
+    }
+
+    bool Alive() {
+        std::lock_guard lock(mutex);
+        return !destroyed;
+    }
+
+    // The first step in which a freshly loaded ad is visible counts its impression.
+    void CheckImpression() {
+        auto self = shared_from_this();
+        Raise([self] {
+            {
+                std::lock_guard lock(self->mutex);
+                if (self->destroyed || !self->loaded || !self->impressionPending) return;
+                if (!sim::AdScreen::ViewVisible(self->view)) return;
+                self->impressionPending = false;
+            }
+            const AdValue value = PaidValue(self->Kind());
+            sim::LogAdRecord("impression", LogName(self->Kind()),
+                             {{"adUnit", self->unit},
+                              {"value", value.Value},
+                              {"currency", value.CurrencyCode},
+                              {"valueUnit", std::string("micros")}});
+            self->impressionEvent.Invoke();
+            self->paidEvent.Invoke(value);
+        });
+    }
+
+    void OnClick() {
+        auto self = shared_from_this();
+        const double back = sim::Settings().admob.clickThroughSeconds;
+        sim::LogAdRecord("click", LogName(Kind()), {{"adUnit", unit}});
+        Raise([self, back] {
+            if (!self->Alive()) return;
+            self->clickedEvent.Invoke();
+            self->openedEvent.Invoke();
+            sim::SimScheduler::After(back, sim::Delivery::Worker, [self] {
+                if (self->Alive()) self->closedEvent.Invoke();
+            });
+        });
+    }
+};
+
+}  // namespace sdk::admob::detail
+
+namespace sdk::admob {
+
+using detail::BannerState;
+
+BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
+    : s_(std::make_shared<BannerState>()),
+      OnBannerAdLoaded(s_->loadedEvent),
+      OnBannerAdLoadFailed(s_->failedEvent),
+      OnAdFullScreenContentOpened(s_->openedEvent),
+      OnAdFullScreenContentClosed(s_->closedEvent),
+      OnAdPaid(s_->paidEvent),
+      OnAdClicked(s_->clickedEvent),
+      OnAdImpressionRecorded(s_->impressionEvent) {
+    detail::EnsureRunning();
+    if (size.Width == AdSize::FullWidth)
+        size = AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(size.Width);
+    s_->unit = std::move(adUnitId);
+    s_->size = size;
+    s_->position = position;
+    s_->mrec = size == AdSize::MediumRectangle();
+    std::weak_ptr<BannerState> weak = s_;
+    sim::AdScreen::ViewHandlers handlers;
+    handlers.onClick = [weak] {
+        if (auto s = weak.lock()) s->OnClick();
+    };
+    handlers.onCollapse = [weak] {
+        if (auto s = weak.lock()) sim::AdScreen::SetViewExpanded(s->view, false);
+    };
+    s_->view = sim::AdScreen::AddView(
+        detail::kNetwork, s_->mrec ? sim::SurfaceKind::Mrec : sim::SurfaceKind::Banner, s_->Label(),
+        s_->unit, static_cast<float>(size.Width), static_cast<float>(size.Height),
+        sim::ViewPlacement::Admob(static_cast<int>(position)), std::move(handlers));
+}
+
+BannerView::~BannerView() {
+    Destroy();
+}
+
+void BannerView::LoadAd(const AdRequest& request) {
+    uint64_t seq = 0;
+    {
+        std::lock_guard lock(s_->mutex);
+        if (s_->destroyed) return;
+        seq = ++s_->loadSeq;
+        auto it = request.Extras.find("collapsible");
+        s_->collapsible =
+            it != request.Extras.end() && (it->second == "bottom" || it->second == "top");
+    }
+    sim::AdScreen::SetViewLabel(s_->view, s_->Label());
+    const sim::LoadOutcome outcome = detail::NextLoad(s_->unit);
+    auto self = s_;
+    sim::SimScheduler::After(outcome.seconds, sim::Delivery::Worker, [self, seq, outcome] {
+        {
+            std::lock_guard lock(self->mutex);
+            if (self->destroyed || seq != self->loadSeq) return;
+            self->loaded = !outcome.error;
+            if (self->loaded) {
+                self->response = detail::MakeResponseInfo(self->unit);
+                self->impressionPending = true;
+            }
+        }
+        if (outcome.error) {
+            sim::AdScreen::SetViewVisible(self->view, false);
+            const LoadAdError error = detail::MakeLoadError(*outcome.error, self->unit);
+            sim::LogAdRecord("load_failed", detail::LogName(self->Kind()),
+                             {{"adUnit", self->unit},
+                              {"code", static_cast<int64_t>(error.GetCode())},
+                              {"message", error.GetMessage()}});
+            self->failedEvent.Invoke(error);
+            return;
+        }
+        bool hidden = false, collapsible = false;
+        {
+            std::lock_guard lock(self->mutex);
+            hidden = self->hiddenByCall;
+            collapsible = self->collapsible;
+        }
+        if (collapsible) {
+            sim::AdScreen::SetViewExpanded(self->view, true);
+            if (sim::AdScreen::Unattended()) {
+                const double after = sim::Settings().admob.collapseSeconds;
+                sim::SimScheduler::After(after, sim::Delivery::Worker, [self] {
+                    if (self->Alive()) sim::AdScreen::SetViewExpanded(self->view, false);
+                });
+            }
+        }
+        sim::AdScreen::SetViewVisible(self->view, !hidden);
+        sim::LogAdRecord("load", detail::LogName(self->Kind()), {{"adUnit", self->unit}});
+        self->loadedEvent.Invoke();
+        self->CheckImpression();
+    });
+}
+
+void BannerView::Show() {
+    bool loaded = false;
+    {
+        std::lock_guard lock(s_->mutex);
+        if (s_->destroyed) return;
+        s_->hiddenByCall = false;
+        loaded = s_->loaded;
+    }
+    if (!loaded) return;
+    sim::AdScreen::SetViewVisible(s_->view, true);
+    s_->CheckImpression();
+}
+
+void BannerView::Hide() {
+    {
+        std::lock_guard lock(s_->mutex);
+        if (s_->destroyed) return;
+        s_->hiddenByCall = true;
+    }
+    sim::AdScreen::SetViewVisible(s_->view, false);
+}
+
+void BannerView::Destroy() {
+    {
+        std::lock_guard lock(s_->mutex);
+        if (s_->destroyed) return;
+        s_->destroyed = true;
+        s_->loaded = false;
+    }
+    sim::AdScreen::RemoveView(s_->view);
+}
+
+void BannerView::SetPosition(AdPosition position) {
+    {
+        std::lock_guard lock(s_->mutex);
+        if (s_->destroyed) return;
+        s_->position = position;
+    }
+    sim::AdScreen::SetViewPlacement(s_->view,
+                                    sim::ViewPlacement::Admob(static_cast<int>(position)));
+}
+
+std::string BannerView::GetAdUnitID() const {
+    return s_->unit;
+}
+
+AdSize BannerView::GetAdSize() const {
+    return s_->size;
+}
+
+ResponseInfo BannerView::GetResponseInfo() const {
+    std::lock_guard lock(s_->mutex);
+    return s_->response;
+}
+
+uint64_t BannerView::SurfaceId() const {
+    return s_->view;
+}
+
+bool BannerView::IsShowingAd() const {
+    {
+        std::lock_guard lock(s_->mutex);
+        if (s_->destroyed || !s_->loaded) return false;
+    }
+    return sim::AdScreen::ViewVisible(s_->view);
+}
+
+}  // namespace sdk::admob
