@@ -48,8 +48,8 @@ TEST_F(ServicesTest, FlagsReachTheGameThroughLaunchOptions) {
                                      "--offline",     "--ram-mb",
                                      "1900",          "--log-level",
                                      "warn",          "--sim",
-                                     "admob.fill=0",  "--sim",
-                                     "ump.region=eea"});
+                                     "admob.loadSeconds=3",  "--sim",
+                                     "ump.geography=EEA"});
     app::Services services(o);
     ASSERT_EQ(services.Start(), 0);
 
@@ -61,8 +61,8 @@ TEST_F(ServicesTest, FlagsReachTheGameThroughLaunchOptions) {
     EXPECT_EQ(seen.seed, 4294967295u);
     EXPECT_EQ(seen.eventsLog, dir_.File("e.jsonl"));
     EXPECT_EQ(seen.logLevel, engine::LogLevel::Warning);
-    EXPECT_EQ(seen.Sim("admob.fill"), "0");
-    EXPECT_EQ(seen.Sim("ump.region"), "eea");
+    EXPECT_EQ(seen.Sim("admob.loadSeconds"), "3");
+    EXPECT_EQ(seen.Sim("ump.geography"), "EEA");
     EXPECT_EQ(engine::Application::internetReachability(),
               engine::NetworkReachability::NotReachable);
     EXPECT_EQ(engine::SystemInfo::systemMemorySize(), 1900);
