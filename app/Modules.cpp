@@ -27,6 +27,12 @@
 #if MORPHWAY_HAVE_MONETIZATION_ADS
 #include "monetization/ads/AdsSetup.h"
 #endif
+#if MORPHWAY_HAVE_VEHICLE_RACE_UI
+#include "vehicle_race/ui/RaceInterfaceBuilder.h"
+#endif
+#if MORPHWAY_HAVE_RENDER
+#include "engine/render/RenderPrefabLoaders.h"
+#endif
 #if MORPHWAY_HAVE_UI
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiPrefabLoaders.h"
@@ -96,6 +102,15 @@ std::vector<Module> BuildModules() {
                        },
                        nullptr});
 #endif
+#if MORPHWAY_HAVE_RENDER
+    // The window itself is opened by the frame loop; prefabs need the render components anyway.
+    modules.push_back({"render",
+                       [](engine::Engine&, const engine::LaunchOptions&) {
+                           engine::RegisterRenderPrefabLoaders();
+                           return true;
+                       },
+                       nullptr});
+#endif
 #if MORPHWAY_HAVE_SDK_COMMON
     modules.push_back({"sdk",
                        [](engine::Engine&, const engine::LaunchOptions& o) {
@@ -112,6 +127,14 @@ std::vector<Module> BuildModules() {
     modules.push_back({"ads",
                        [](engine::Engine& e, const engine::LaunchOptions&) {
                            Monetization::AdsManagement::InstallAdSimulation(e);
+                           return true;
+                       },
+                       nullptr});
+#endif
+#if MORPHWAY_HAVE_VEHICLE_RACE_UI
+    modules.push_back({"race_ui",
+                       [](engine::Engine&, const engine::LaunchOptions&) {
+                           RaceInterfaceBuilder::Install();
                            return true;
                        },
                        nullptr});

@@ -1,0 +1,52 @@
+#pragma once
+// A sound: 16-bit PCM samples in memory, decoded once from a WAV file. Clips are shared by the
+// sources that play them; a device keeps its own converted copy alongside (deviceData).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class AudioClip {
+public:
+    // Interleaved samples, `frequency` frames per second.
+    AudioClip(std::string name, int frequency, int channels, std::vector<int16_t> samples);
+
+    // Decodes a RIFF/WAVE file with 8- or 16-bit integer PCM or 32-bit float samples, 1 or 2
+    // channels. Null with `error` set (what is wrong and where) for anything else.
+    static std::shared_ptr<AudioClip> Load(const std::string& path, std::string& error);
+    static std::shared_ptr<AudioClip> Decode(std::string name, const uint8_t* bytes, size_t size,
+                                             std::string& error);
+
+    // A clip of data/audio by name ("click" reads data/audio/click.wav), loaded on first use and
+    // kept. Null when the file is missing or damaged: with `error` given it says why, else one
+    // error line per name is logged.
+    static std::shared_ptr<AudioClip> Find(std::string_view name, std::string* error = nullptr);
+    // Folder Find reads from (default "data/audio", relative to the working directory).
+    static void SetDirectory(std::string directory);
+    static const std::string& directory();
+
+    const std::string& name() const { return name_; }
+    int frequency() const { return frequency_; }
+    int channels() const { return channels_; }
+    // Frames (samples per channel).
+    int samples() const { return frames_; }
+    // Seconds.
+    float length() const { return frequency_ > 0 ? static_cast<float>(frames_) / frequency_ : 0.f; }
+    const std::vector<int16_t>& data() const { return data_; }
+
+    // Owned by the audio device that converted the clip; freed with the clip.
+    mutable std::shared_ptr<void> deviceData;
+    mutable uint64_t deviceSerial = 0;
+
+private:
+    std::string name_;
+    int frequency_;
+    int channels_;
+    int frames_;
+    std::vector<int16_t> data_;
+};
+
+}  // namespace engine

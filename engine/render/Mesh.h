@@ -1,0 +1,51 @@
+#pragma once
+// Triangle meshes built in code. The primitives have the sizes game data is authored against:
+// Cube 1 x 1 x 1, Sphere diameter 1, Capsule and Cylinder 2 tall with radius 0.5 (along Y), Plane
+// 10 x 10 facing up, Quad 1 x 1 facing -Z, Wedge a 1 x 1 x 1 ramp rising toward +Z, Cone 1 tall
+// with radius 0.5 at its base; all centred on their origin. Faces are flat shaded (the low-poly
+// look). Meshes never change once made; the renderer uploads each one once.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class PrimitiveType { Cube = 0, Sphere, Capsule, Cylinder, Plane, Quad, Wedge, Cone, Count };
+
+// "Cube" (also "Box"), "Sphere", "Capsule", "Cylinder", "Plane", "Quad", "Wedge" (also "Ramp"),
+// "Cone"; false for anything else.
+bool ParsePrimitiveType(std::string_view name, PrimitiveType& out);
+const char* PrimitiveTypeName(PrimitiveType type);
+
+struct MeshVertex {
+    Vector3 position;
+    Vector3 normal;
+};
+
+class Mesh {
+public:
+    Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices);
+
+    static const std::shared_ptr<const Mesh>& Primitive(PrimitiveType type);
+
+    const std::string& name() const { return name_; }
+    const std::vector<MeshVertex>& vertices() const { return vertices_; }
+    const std::vector<uint32_t>& indices() const { return indices_; }
+    Vector3 boundsMin() const { return min_; }
+    Vector3 boundsMax() const { return max_; }
+    // Unique for the process; the renderer keys its buffers by it.
+    uint32_t id() const { return id_; }
+
+private:
+    std::string name_;
+    std::vector<MeshVertex> vertices_;
+    std::vector<uint32_t> indices_;
+    Vector3 min_, max_;
+    uint32_t id_;
+};
+
+}  // namespace engine

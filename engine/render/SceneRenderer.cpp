@@ -1,0 +1,735 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+
+namespace engine {
+namespace {
+
+// Faces are flat, so lighting per vertex is lighting per face; the fragment stage only
+// writes the colour (software rasterisers spend their time there).
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iRow0;  // model matrix rows (affine)
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 5) in vec3 iN0;  // normal matrix rows
+layout(location = 6) in vec3 iN1;
+layout(location = 7) in vec3 iN2;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iParams;  // unlit, emission, specular
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunIntensity;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform float uAmbIntensity;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
+out vec4 vColor;
+void main() {
+    vec4 p = vec4(aPos, 1.0);
+    vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    vec3 n = normalize(vec3(dot(iN0, aNormal), dot(iN1, aNormal), dot(iN2, aNormal)));
+    vec3 base = iColor.rgb;
+    vec3 L = -uSunDir;
+    float ndl = max(dot(n, L), 0.0);
+    vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5) * uAmbIntensity;
+    vec3 lit = base * (amb + uSunColor * (uSunIntensity * ndl));
+    vec3 toCam = uCamPos - w;
+    float d = length(toCam);
+    if (iParams.z > 0.0) {
+        vec3 H = normalize(L + toCam / max(d, 1e-4));
+        float s = max(dot(n, H), 0.0);
+        s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;  // ^64
+        lit += uSunColor * (iParams.z * s);
+    }
+    lit = mix(lit, base, clamp(max(iParams.x, iParams.y), 0.0, 1.0));
+    float f = uFog.z * clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    vColor = vec4(mix(lit, uFogColor, f), iColor.a);
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 frag;
+void main() { frag = vColor; }
+)";
+
+// The sky is a coarse grid over the screen with the gradient worked out at its corners: smooth
+// enough for a gradient, and nearly free to fill.
+const char* kSkyVs = R"(#version 330 core
+layout(location = 0) in vec2 aNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec3 vColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(aNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.55))
+                          : mix(uHorizon, uBottom, pow(-dir.y, 0.45));
+    float s = max(dot(dir, -uSunDir), 0.0);
+    c += uSunColor * (pow(s, 24.0) * 0.35 + pow(s, 6.0) * 0.1);
+    vColor = c;
+    gl_Position = vec4(aNdc, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 frag;
+void main() { frag = vec4(vColor, 1.0); }
+)";
+
+const char* kShadowVs = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCenter;
+layout(location = 2) in vec4 iAlpha;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out float vAlpha;
+void main() {
+    vec3 w = iCenter.xyz + vec3(aCorner.x, 0.0, aCorner.y) * iCenter.w;
+    vUv = aCorner;
+    vAlpha = iAlpha.x;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kShadowFs = R"(#version 330 core
+in vec2 vUv;
+in float vAlpha;
+out vec4 frag;
+void main() {
+    float r = length(vUv);
+    frag = vec4(0.06, 0.09, 0.16, vAlpha * (1.0 - smoothstep(0.3, 1.0, r)));
+}
+)";
+
+const char* kParticleVs = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in vec4 iRot;
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    float c = cos(iRot.x), s = sin(iRot.x);
+    vec2 q = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * (0.5 * iPosSize.w);
+    vec3 w = iPosSize.xyz + uCamRight * q.x + uCamUp * q.y;
+    vUv = aCorner;
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 frag;
+void main() {
+    float e = max(abs(vUv.x), abs(vUv.y));
+    frag = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.75, 1.0, e)));
+}
+)";
+
+const char* kLineVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kLineFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 frag;
+void main() { frag = vColor; }
+)";
+
+struct Plane {
+    float a, b, c, d;
+};
+
+// Frustum planes of a view-projection matrix (Gribb and Hartmann), pointing inward.
+void FrustumPlanes(const Matrix4x4& m, Plane out[6]) {
+    auto row = [&](int r, int k) { return m.at(r, k); };
+    for (int i = 0; i < 3; ++i) {
+        for (int s = 0; s < 2; ++s) {
+            const float sign = s == 0 ? 1.f : -1.f;
+            Plane& p = out[i * 2 + s];
+            p.a = row(3, 0) + sign * row(i, 0);
+            p.b = row(3, 1) + sign * row(i, 1);
+            p.c = row(3, 2) + sign * row(i, 2);
+            p.d = row(3, 3) + sign * row(i, 3);
+            const float len = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
+            if (len > 0) {
+                p.a /= len;
+                p.b /= len;
+                p.c /= len;
+                p.d /= len;
+            }
+        }
+    }
+}
+
+bool SphereVisible(const Plane planes[6], const Vector3& c, float r) {
+    for (int i = 0; i < 6; ++i)
+        if (planes[i].a * c.x + planes[i].b * c.y + planes[i].c * c.z + planes[i].d < -r)
+            return false;
+    return true;
+}
+
+void SetColor(float out[4], const Color& c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+template <class T>
+void EnsureBuffer(unsigned vbo, size_t& capacity, size_t needed) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    if (needed > capacity) capacity = std::max(needed, capacity * 2);
+    // Orphaning gives the driver fresh storage instead of waiting for the last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(T)), nullptr,
+                 GL_STREAM_DRAW);
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    Release();
+}
+
+void SceneRenderer::Release() {
+    if (released_) return;
+    released_ = true;
+    if (!instanceVbo_) return;  // never initialised
+    for (GpuMesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    unsigned buffers[] = {instanceVbo_, quadVbo_, shadowVbo_, particleVbo_, lineVbo_, skyVbo_};
+    glDeleteBuffers(6, buffers);
+    unsigned arrays[] = {skyVao_, quadVao_, lineVao_};
+    glDeleteVertexArrays(3, arrays);
+    meshes_.clear();
+    slotOf_.clear();
+}
+
+bool SceneRenderer::Init(std::string& error) {
+    meshProgram_.Submit("mesh", kMeshVs, kMeshFs);
+    skyProgram_.Submit("sky", kSkyVs, kSkyFs);
+    shadowProgram_.Submit("shadow", kShadowVs, kShadowFs);
+    particleProgram_.Submit("particle", kParticleVs, kParticleFs);
+    lineProgram_.Submit("line", kLineVs, kLineFs);
+    // Every program is finished, so that none is left half made after a failure.
+    bool ok = true;
+    for (GlProgram* p :
+         {&meshProgram_, &skyProgram_, &shadowProgram_, &particleProgram_, &lineProgram_})
+        ok = p->Finish(error) && ok;
+    if (!ok) return false;
+    released_ = false;
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    {
+        std::vector<float> grid;
+        constexpr int kCols = 8, kRows = 24;  // finer up and down, where the gradient changes
+        auto at = [&](int c, int r) {
+            grid.push_back(-1.f + 2.f * c / kCols);
+            grid.push_back(-1.f + 2.f * r / kRows);
+        };
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) {
+                at(c, r), at(c, r + 1), at(c + 1, r + 1);
+                at(c, r), at(c + 1, r + 1), at(c + 1, r);
+            }
+        skyVertices_ = static_cast<int>(grid.size() / 2);
+        glBindVertexArray(skyVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)),
+                     grid.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindVertexArray(0);
+    }
+
+    static const float corners[] = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glGenBuffers(1, &shadowVbo_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    for (unsigned a = 1; a <= 3; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+
+    glGenVertexArrays(1, &lineVao_);
+    glGenBuffers(1, &lineVbo_);
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
+    glBindVertexArray(0);
+
+    // Every primitive now, so the first frames do not upload meshes.
+    for (int t = 0; t < static_cast<int>(PrimitiveType::Count); ++t)
+        SlotFor(Mesh::Primitive(static_cast<PrimitiveType>(t)).get());
+    return true;
+}
+
+int SceneRenderer::SlotFor(const Mesh* mesh) {
+    if (auto it = slotOf_.find(mesh->id()); it != slotOf_.end()) return it->second;
+    GpuMesh g;
+    g.mesh = mesh;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->vertices().size() * sizeof(MeshVertex)),
+                 mesh->vertices().data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(uint32_t)),
+                 mesh->indices().data(), GL_STATIC_DRAW);
+    for (unsigned a = 2; a <= 9; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    g.indexCount = static_cast<int>(mesh->indices().size());
+    meshes_.push_back(g);
+    buckets_.emplace_back();
+    const int slot = static_cast<int>(meshes_.size()) - 1;
+    slotOf_.emplace(mesh->id(), slot);
+    return slot;
+}
+
+void SceneRenderer::Draw(int width, int height) {
+    stats_ = {};
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    // Without a camera (a loading screen) the interface draws over the horizon colour.
+    const Color bg = RenderSettings::environment().skyHorizon;
+    glClearColor(bg.r, bg.g, bg.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    bool first = true;
+    Camera::AllCameras(cameras_);
+    for (Camera* cam : cameras_) {
+        DrawCamera(*cam, width, height, first);
+        first = false;
+    }
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::Gather(const Matrix4x4& viewProj, const Vector3& camPos,
+                           const Vector3& camForward, bool wantGround) {
+    Plane planes[6];
+    FrustumPlanes(viewProj, planes);
+    const Environment& env = RenderSettings::environment();
+    const float fogCull =
+        env.fog && env.fogEndDistance > env.fogStartDistance ? env.fogEndDistance : 0.f;
+    for (Bucket& b : buckets_) b.items.clear();
+    transparent_.clear();
+    ground_.clear();
+    for (MeshRenderer* r : MeshRenderer::All()) {
+        if (!r->mesh || r->mesh->indices().empty()) continue;
+        const Transform* t = r->transform();
+        const Vector3 scale = t->lossyScale();
+        const Matrix4x4 m = Matrix4x4::TRS(t->position(), t->rotation(), scale);
+        const Mesh& mesh = *r->mesh;
+        const Vector3 lo = mesh.boundsMin(), hi = mesh.boundsMax();
+        const Vector3 centre = m.MultiplyPoint3x4((lo + hi) * 0.5f);
+        const float maxScale =
+            std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        const float radius = (hi - lo).magnitude() * 0.5f * maxScale;
+        const bool opaque = !r->material.transparent();
+        if (wantGround && opaque) {
+            Vector3 e = (hi - lo) * 0.5f, ext;
+            for (int k = 0; k < 3; ++k)
+                ext[k] = std::fabs(m.at(k, 0)) * e.x + std::fabs(m.at(k, 1)) * e.y +
+                         std::fabs(m.at(k, 2)) * e.z;
+            ground_.push_back({centre - ext, centre + ext, t});
+        }
+        // Past the end of the fog a mesh is the fog's colour, which the sky behind it has too.
+        const bool fogged = fogCull > 0.f && (centre - camPos).sqrMagnitude() >
+                                                 (fogCull + radius) * (fogCull + radius);
+        if (fogged || !SphereVisible(planes, centre, radius)) {
+            ++stats_.culled;
+            continue;
+        }
+        Instance inst;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col) inst.rows[row * 4 + col] = m.at(row, col);
+        // Normals take the inverse transpose of the linear part; rotation and scale only, so it
+        // is the rotation with the scale inverted.
+        const Vector3 inv{scale.x != 0 ? 1.f / scale.x : 0.f, scale.y != 0 ? 1.f / scale.y : 0.f,
+                          scale.z != 0 ? 1.f / scale.z : 0.f};
+        const Vector3 sq{inv.x * inv.x, inv.y * inv.y, inv.z * inv.z};
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) inst.normal[row * 3 + col] = m.at(row, col) * sq[col];
+        SetColor(inst.color, r->material.color);
+        inst.params[0] = r->material.unlit ? 1.f : 0.f;
+        inst.params[1] = Mathf::Clamp01(r->material.emission);
+        inst.params[2] = Mathf::Clamp01(r->material.specular);
+        inst.params[3] = 0;
+        const int slot = SlotFor(&mesh);
+        if (opaque)
+            buckets_[static_cast<size_t>(slot)].items.push_back(inst);
+        else
+            transparent_.push_back({slot, Vector3::Dot(centre - camPos, camForward), inst});
+        ++stats_.meshInstances;
+    }
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+}
+
+void SceneRenderer::UploadInstances() {
+    opaqueRanges_.clear();
+    transparentRanges_.clear();
+    size_t total = transparent_.size();
+    for (const Bucket& b : buckets_) total += b.items.size();
+    if (total == 0) return;
+    EnsureBuffer<Instance>(instanceVbo_, instanceCapacity_, total);
+    size_t at = 0;
+    for (size_t s = 0; s < buckets_.size(); ++s) {
+        const auto& items = buckets_[s].items;
+        if (items.empty()) continue;
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(Instance)),
+                        static_cast<GLsizeiptr>(items.size() * sizeof(Instance)), items.data());
+        opaqueRanges_.push_back({static_cast<int>(s), at, items.size()});
+        at += items.size();
+    }
+    // Runs of the same mesh among the sorted transparent objects share a draw.
+    staging_.clear();
+    for (size_t i = 0; i < transparent_.size(); ++i) {
+        staging_.push_back(transparent_[i].item);
+        if (!transparentRanges_.empty() && transparentRanges_.back().slot == transparent_[i].slot)
+            ++transparentRanges_.back().count;
+        else
+            transparentRanges_.push_back({transparent_[i].slot, at + i, 1});
+    }
+    if (!staging_.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(Instance)),
+                        static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)),
+                        staging_.data());
+}
+
+void SceneRenderer::BindInstances(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = first * sizeof(Instance);
+    for (unsigned k = 0; k < 3; ++k)
+        glVertexAttribPointer(
+            2 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(base + offsetof(Instance, rows) + k * 4 * sizeof(float)));
+    for (unsigned k = 0; k < 3; ++k)
+        glVertexAttribPointer(
+            5 + k, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(base + offsetof(Instance, normal) + k * 3 * sizeof(float)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, params)));
+}
+
+void SceneRenderer::SetLightUniforms(const Vector3& camPos, const Matrix4x4& viewProj) {
+    const Environment& env = RenderSettings::environment();
+    Vector3 sunDir = env.sunDirection.normalized();
+    Color sunColor = env.sunColor;
+    float sunIntensity = env.sunIntensity;
+    if (Light* l = Light::sun()) {
+        sunDir = l->transform()->forward().normalized();
+        sunColor = l->color;
+        sunIntensity = l->intensity;
+    }
+    GlProgram& p = meshProgram_;
+    p.Use();
+    glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniform3f(p.Uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
+    glUniform3f(p.Uniform("uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+    glUniform3f(p.Uniform("uSunColor"), sunColor.r, sunColor.g, sunColor.b);
+    glUniform1f(p.Uniform("uSunIntensity"), sunIntensity);
+    glUniform3f(p.Uniform("uAmbSky"), env.ambientSky.r, env.ambientSky.g, env.ambientSky.b);
+    glUniform3f(p.Uniform("uAmbGround"), env.ambientGround.r, env.ambientGround.g,
+                env.ambientGround.b);
+    glUniform1f(p.Uniform("uAmbIntensity"), env.ambientIntensity);
+    glUniform3f(p.Uniform("uFogColor"), env.fogColor.r, env.fogColor.g, env.fogColor.b);
+    glUniform3f(p.Uniform("uFog"), env.fogStartDistance, env.fogEndDistance, env.fog ? 1.f : 0.f);
+}
+
+void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool first) {
+    const Matrix4x4 view = cam.worldToCameraMatrix();
+    const float aspect = height > 0 ? static_cast<float>(width) / height : 1.f;
+    const float n = std::max(1e-3f, cam.nearClipPlane), f = std::max(n + 1e-2f, cam.farClipPlane);
+    const Matrix4x4 proj =
+        Matrix4x4::Perspective(Mathf::Clamp(cam.fieldOfView, 1.f, 179.f), aspect, n, f);
+    const Matrix4x4 viewProj = proj * view;
+    const Vector3 camPos = cam.transform()->position();
+    const Vector3 camForward = cam.transform()->forward();
+
+    switch (cam.clearFlags) {
+        case Camera::ClearFlags::Skybox:
+            if (!first) glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills in after the opaque meshes
+            break;
+        case Camera::ClearFlags::SolidColor:
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::ClearFlags::Depth:
+            if (!first) glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::ClearFlags::Nothing:
+            break;
+    }
+
+    const bool wantGround = !BlobShadow::All().empty();
+    Gather(viewProj, camPos, camForward, wantGround);
+    UploadInstances();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the meshes' counter-clockwise order, seen in a left-handed space
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    SetLightUniforms(camPos, viewProj);
+    for (const Range& r : opaqueRanges_) {
+        const GpuMesh& g = meshes_[static_cast<size_t>(r.slot)];
+        glBindVertexArray(g.vao);
+        BindInstances(r.first);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(r.count));
+        ++stats_.drawCalls;
+    }
+
+    if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam, viewProj);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    if (wantGround) DrawShadows(viewProj);
+
+    if (!transparentRanges_.empty()) {
+        meshProgram_.Use();
+        for (const Range& r : transparentRanges_) {
+            const GpuMesh& g = meshes_[static_cast<size_t>(r.slot)];
+            glBindVertexArray(g.vao);
+            BindInstances(r.first);
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(r.count));
+            ++stats_.drawCalls;
+        }
+    }
+    glDisable(GL_CULL_FACE);
+    DrawLines(viewProj, camPos);
+    DrawParticles(viewProj, cam);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::DrawSky(const Camera& cam, const Matrix4x4& viewProj) {
+    const Environment& env = RenderSettings::environment();
+    const Matrix4x4 inv = viewProj.Inverse();
+    const Vector3 p = cam.transform()->position();
+    Vector3 sunDir = env.sunDirection.normalized();
+    Color sunColor = env.sunColor;
+    if (Light* l = Light::sun()) {
+        sunDir = l->transform()->forward().normalized();
+        sunColor = l->color;
+    }
+    GlProgram& s = skyProgram_;
+    s.Use();
+    glUniformMatrix4fv(s.Uniform("uInvViewProj"), 1, GL_FALSE, inv.m);
+    glUniform3f(s.Uniform("uCamPos"), p.x, p.y, p.z);
+    glUniform3f(s.Uniform("uTop"), env.skyTop.r, env.skyTop.g, env.skyTop.b);
+    glUniform3f(s.Uniform("uHorizon"), env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
+    glUniform3f(s.Uniform("uBottom"), env.skyBottom.r, env.skyBottom.g, env.skyBottom.b);
+    glUniform3f(s.Uniform("uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+    glUniform3f(s.Uniform("uSunColor"), sunColor.r, sunColor.g, sunColor.b);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, skyVertices_);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::DrawShadows(const Matrix4x4& viewProj) {
+    shadows_.clear();
+    for (BlobShadow* s : BlobShadow::All()) {
+        const Transform* t = s->transform();
+        const Vector3 p = t->position();
+        float best = -1e30f;
+        for (const Ground& g : ground_) {
+            if (p.x < g.min.x || p.x > g.max.x || p.z < g.min.z || p.z > g.max.z) continue;
+            if (g.max.y > p.y + 0.05f || g.max.y <= best) continue;
+            const auto* owner = static_cast<const Transform*>(g.owner);
+            if (owner == t || owner->IsChildOf(t)) continue;  // the object's own parts
+            best = g.max.y;
+        }
+        const float height = p.y - best;
+        if (best < -1e29f || height > s->maxDistance) continue;
+        const float k = 1.f - Mathf::Clamp01(height / std::max(0.01f, s->maxDistance));
+        ShadowInstance inst{};
+        inst.center[0] = p.x;
+        inst.center[1] = best + 0.03f;
+        inst.center[2] = p.z;
+        inst.center[3] = s->radius * (0.6f + 0.4f * k);
+        inst.alpha[0] = Mathf::Clamp01(s->opacity) * k;
+        shadows_.push_back(inst);
+    }
+    if (shadows_.empty()) return;
+    EnsureBuffer<ShadowInstance>(shadowVbo_, shadowCapacity_, shadows_.size());
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(shadows_.size() * sizeof(ShadowInstance)),
+                    shadows_.data());
+    shadowProgram_.Use();
+    glUniformMatrix4fv(shadowProgram_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+    glBindVertexArray(quadVao_);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), nullptr);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance),
+                          reinterpret_cast<void*>(offsetof(ShadowInstance, alpha)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance),
+                          reinterpret_cast<void*>(offsetof(ShadowInstance, alpha)));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.f, -1.f);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows_.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    stats_.shadows = static_cast<int>(shadows_.size());
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::DrawLines(const Matrix4x4& viewProj, const Vector3& camPos) {
+    lines_.clear();
+    for (LineRenderer* l : LineRenderer::All()) {
+        const int n = l->positionCount();
+        if (n < 2) continue;
+        const int segments = l->loop ? n : n - 1;
+        for (int i = 0; i < segments; ++i) {
+            const Vector3 a = l->WorldPosition(i), b = l->WorldPosition((i + 1) % n);
+            const float ta = static_cast<float>(i) / segments,
+                        tb = static_cast<float>(i + 1) / segments;
+            const Vector3 dir = b - a;
+            // Across the segment and facing the camera.
+            Vector3 side = Vector3::Cross(dir, camPos - (a + b) * 0.5f).normalized();
+            if (side.sqrMagnitude() == 0.f) side = Vector3::Cross(dir, Vector3::up()).normalized();
+            const float wa = Mathf::LerpUnclamped(l->startWidth, l->endWidth, ta) * 0.5f;
+            const float wb = Mathf::LerpUnclamped(l->startWidth, l->endWidth, tb) * 0.5f;
+            const Color ca = Color::Lerp(l->startColor, l->endColor, ta);
+            const Color cb = Color::Lerp(l->startColor, l->endColor, tb);
+            const Vector3 p[4] = {a - side * wa, a + side * wa, b + side * wb, b - side * wb};
+            const Color* c[4] = {&ca, &ca, &cb, &cb};
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                LineVertex v;
+                v.pos[0] = p[k].x;
+                v.pos[1] = p[k].y;
+                v.pos[2] = p[k].z;
+                SetColor(v.color, *c[k]);
+                lines_.push_back(v);
+            }
+        }
+    }
+    if (lines_.empty()) return;
+    EnsureBuffer<LineVertex>(lineVbo_, lineCapacity_, lines_.size());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(lines_.size() * sizeof(LineVertex)),
+                    lines_.data());
+    lineProgram_.Use();
+    glUniformMatrix4fv(lineProgram_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+    glBindVertexArray(lineVao_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lines_.size()));
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::DrawParticles(const Matrix4x4& viewProj, const Camera& cam) {
+    particles_.clear();
+    for (ParticleSystem* ps : ParticleSystem::All()) {
+        for (const ParticleSystem::Particle& p : ps->particles()) {
+            const float t = p.lifetime > 0 ? p.age / p.lifetime : 1.f;
+            const Color tint{p.color.r * ps->endTint.r, p.color.g * ps->endTint.g,
+                             p.color.b * ps->endTint.b, p.color.a * ps->endTint.a};
+            const Color c = Color::Lerp(p.color, tint, t);
+            ParticleInstance inst{};
+            inst.posSize[0] = p.position.x;
+            inst.posSize[1] = p.position.y;
+            inst.posSize[2] = p.position.z;
+            inst.posSize[3] = p.size * Mathf::LerpUnclamped(1.f, ps->endSizeScale, t);
+            SetColor(inst.color, c);
+            inst.rotation[0] = p.rotation * Mathf::Deg2Rad;
+            particles_.push_back(inst);
+        }
+    }
+    stats_.particles = static_cast<int>(particles_.size());
+    if (particles_.empty()) return;
+    EnsureBuffer<ParticleInstance>(particleVbo_, particleCapacity_, particles_.size());
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(particles_.size() * sizeof(ParticleInstance)),
+                    particles_.data());
+    const Vector3 right = cam.transform()->right(), up = cam.transform()->up();
+    particleProgram_.Use();
+    glUniformMatrix4fv(particleProgram_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniform3f(particleProgram_.Uniform("uCamRight"), right.x, right.y, right.z);
+    glUniform3f(particleProgram_.Uniform("uCamUp"), up.x, up.y, up.z);
+    glBindVertexArray(quadVao_);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, rotation)));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particles_.size()));
+    ++stats_.drawCalls;
+}
+
+}  // namespace engine
