@@ -1,10 +1,11 @@
 # Shared helpers: one static library per folder, one test executable per test folder.
 
 set(MORPHWAY_WARNINGS -Wall -Wextra -Wno-unused-parameter)
-# GCC 12's optimiser reports false -Wrestrict/-Wstringop-overflow hits inside libstdc++'s
+# GCC 12's optimiser reports false -Wrestrict/-Wstringop-overflow/-Wmaybe-uninitialized hits in libstdc++'s
 # std::string at -O3; they are compiler bugs, not ours.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND MORPHWAY_WARNINGS -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+  list(APPEND MORPHWAY_WARNINGS -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds
+       -Wno-maybe-uninitialized)
 endif()
 if(MORPHWAY_WERROR)
   list(APPEND MORPHWAY_WARNINGS -Werror)
