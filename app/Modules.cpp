@@ -19,6 +19,7 @@
 #endif
 #if MORPHWAY_HAVE_AUDIO
 #include "engine/audio/AudioPrefabLoaders.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #endif
 #if MORPHWAY_HAVE_SDK_COMMON
@@ -26,6 +27,9 @@
 #endif
 #if MORPHWAY_HAVE_MONETIZATION_ADS
 #include "monetization/ads/AdsSetup.h"
+#endif
+#if MORPHWAY_HAVE_VEHICLE_RACE
+#include "vehicle_race/RaceContent.h"
 #endif
 #if MORPHWAY_HAVE_VEHICLE_RACE_UI
 #include "vehicle_race/ui/RaceInterfaceBuilder.h"
@@ -87,6 +91,7 @@ std::vector<Module> BuildModules() {
     modules.push_back({"audio",
                        [](engine::Engine& e, const engine::LaunchOptions& o) {
                            // Headless runs never open a sound device.
+                           engine::AudioClip::SetDirectory(o.dataDir + "/audio");
                            engine::AudioSystem::Install(e, !o.headless);
                            engine::RegisterAudioPrefabLoaders();
                            return true;
@@ -128,6 +133,17 @@ std::vector<Module> BuildModules() {
                        [](engine::Engine& e, const engine::LaunchOptions&) {
                            Monetization::AdsManagement::InstallAdSimulation(e);
                            return true;
+                       },
+                       nullptr});
+#endif
+#if MORPHWAY_HAVE_VEHICLE_RACE
+    // Broken race content stops the program with every problem listed, instead of a race on
+    // half the data.
+    modules.push_back({"race_content",
+                       [](engine::Engine&, const engine::LaunchOptions& o) {
+                           RaceContent::SetDataDir(o.dataDir);
+                           const engine::DataErrors& problems = RaceContent::Problems();
+                           return problems.ok();
                        },
                        nullptr});
 #endif

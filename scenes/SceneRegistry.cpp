@@ -1,9 +1,10 @@
 #include "scenes/SceneRegistry.h"
 
 #include "engine/core/SceneManager.h"
-#include "scenes/PlaceholderScene.h"
+#include "scenes/LoaderScene.h"
+#include "scenes/RaceScene.h"
 
 void RegisterScenes() {
-    // Stands in for the loader until the game's scenes take these indices.
-    engine::SceneManager::Register(0, "Placeholder", BuildPlaceholderScene);
+    engine::SceneManager::Register(0, "Loader", [](engine::Scene& s) { BuildLoaderScene(s); });
+    engine::SceneManager::Register(1, "VehicleRace", [](engine::Scene& s) { BuildRaceScene(s); });
 }

@@ -110,9 +110,8 @@ TEST(ProgramTest, HeadlessRunOfNFramesEndsWithASummary) {
         r.out, m,
         std::regex("^morphway: 90 frames, 1\\.500 s game time, \\d+\\.\\d{3} s wall time\n$")))
         << r.out;
-    // The placeholder scene's coroutine ran in game time.
-    EXPECT_NE(r.err.find("Placeholder: 1 s"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("Placeholder: 2 s"), std::string::npos) << r.err;
+    // The first scene (the loader) starts without a single error line.
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("headless, scene 0, seed 7"), std::string::npos) << r.err;
 
     r = RunProgram(kProgram, Headless(dir, {"--seconds", "0.5"}));
@@ -147,7 +146,7 @@ TEST(ProgramTest, LogLevelFiltersTheLines) {
     testsupport::TempDir dir;
     auto r = RunProgram(kProgram, Headless(dir, {"--frames", "70", "--log-level", "warning"}));
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err.find("Placeholder: 1 s"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[info]"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.rfind("morphway: 70 frames", 0), 0u) << r.out;
 }
 
@@ -199,9 +198,10 @@ TEST(ProgramTest, PrefsDumpPrintsTheStoreAPreviousRunWrote) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     nlohmann::json dump = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(dump.is_discarded()) << r.out;
-    EXPECT_EQ(dump,
-              nlohmann::json::parse(
-                  R"({"Cash": -20, "Level": 3, "Name": "quote \" and \\ and é", "Volume": 0.5})"));
+    // The run adds keys of its own (analytics counters and the like); ours are all intact.
+    const auto expected = nlohmann::json::parse(
+        R"({"Cash": -20, "Level": 3, "Name": "quote \" and \\ and é", "Volume": 0.5})");
+    for (const auto& [key, value] : expected.items()) EXPECT_EQ(dump[key], value) << key;
 }
 
 TEST(ProgramTest, PrefsDumpOfAMissingStoreIsEmptyAndCreatesNothing) {

@@ -1,0 +1,320 @@
+// The headless race against a bare Bullet program doing the same physics work.
+//
+// The reference builds, directly on Bullet, the colliders of the longest level's course (taken
+// from one engine run) and the four racers' capsules, and for as many fixed steps as the race
+// took it moves each capsule to the racer's recorded position, casts each racer's forward and
+// downward rays (and a computer racer's brain's two rays) and steps the world. The race does
+// all of that plus everything else of the game (forms, brains, the bot, zones, the camera).
+//
+//   bench_race                          Google Benchmark runs, then the figures:
+//                                       real-time factor, wall ratio, resident memory
+//   bench_race --only=race|reference    one run of one side between callgrind start/stop marks
+//                                       (bench/race/callgrind.sh compares instruction counts)
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <valgrind/callgrind.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "scenes/RaceScene.h"
+#include "tools/level_check/RaceCheck.h"
+#include "vehicle_race/GameManager.h"
+#include "vehicle_race/RaceContent.h"
+#include "vehicle_race/RaceLayers.h"
+#include "vehicle_race/VehicleController.h"
+#include "vehicle_race/VehicleMainController.h"
+
+namespace {
+
+int LongestLevel() {
+    const auto& levels = RaceContent::Get().levels.Data;
+    int best = 0;
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].platforms.size() > levels[static_cast<size_t>(best)].platforms.size())
+            best = static_cast<int>(i);
+    return best;
+}
+
+// ---- what one engine race did, for the reference ---------------------------------------------
+
+struct StaticBox {
+    btTransform pose;
+    btVector3 half;
+    bool trigger = false;
+    int layer = 0;
+};
+struct RacerFrame {
+    btVector3 pos;
+    float fwdLen, downLen;
+    btVector3 fwdOfs, downOfs;
+};
+struct Recording {
+    std::vector<StaticBox> boxes;
+    std::vector<std::vector<RacerFrame>> frames;  // per frame, per racer
+    std::vector<bool> ai;
+    uint64_t fixedSteps = 0;
+    size_t objects = 0, components = 0;  // of the race scene
+    int64_t engineFrames = 0;
+};
+
+Recording Record(int level) {
+    Recording rec;
+    engine::LaunchOptions launch;
+    launch.headless = true;
+    engine::LaunchOptions::SetCurrent(launch);
+    engine::EngineConfig config;
+    auto eng = std::make_unique<engine::Engine>(config);
+    engine::Physics::Install(*eng);
+    engine::PlayerPrefs::OpenInMemory();
+    RaceSceneOptions o;
+    o.autoplay = true;
+    o.testing = true;
+    o.level = level;
+    engine::SceneManager::Register(1, "VehicleRace",
+                                   [o](engine::Scene& s) { BuildRaceScene(s, o); });
+    eng->SwitchScene(1);
+    eng->Frame(1.0 / 60.0);
+    for (engine::Component* c : eng->activeScene().components()) {
+        auto* col = dynamic_cast<engine::Collider*>(c);
+        if (!col || !col->isActiveAndEnabled() || col->attachedRigidbody()) continue;
+        const engine::ColliderShape s = col->shape();
+        const engine::Vector3 scale = col->transform()->lossyScale();
+        const engine::Quaternion q = col->transform()->rotation();
+        const engine::Vector3 centre = col->transform()->TransformPoint(s.center);
+        StaticBox b;
+        b.pose =
+            btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(centre.x, centre.y, centre.z));
+        engine::Vector3 size = s.kind == engine::ColliderShape::Kind::Box
+                                   ? engine::Vector3::Scale(s.size, scale)
+                                   : engine::Vector3(2 * s.radius, 2 * s.radius, 2 * s.radius);
+        b.half = btVector3(size.x / 2, size.y / 2, size.z / 2);
+        b.trigger = col->isTrigger();
+        b.layer = col->layer();
+        rec.boxes.push_back(b);
+    }
+    GameManager* gm = GameManager::instance;
+    for (VehicleMainController* r : gm->vehicleMainControllers) rec.ai.push_back(r->Ai);
+    rec.objects = eng->activeScene().objects().size();
+    rec.components = eng->activeScene().components().size();
+    const uint64_t firstStep = eng->fixedStepSerial();
+    for (int f = 0; f < 60 * 240; ++f) {
+        eng->Frame(1.0 / 60.0);
+        std::vector<RacerFrame> fr;
+        bool everyone = true;
+        for (VehicleMainController* r : gm->vehicleMainControllers) {
+            const engine::Vector3 p = r->transform()->position();
+            const Vehicle& s = r->currcontroller->data.stats;
+            fr.push_back({btVector3(p.x, p.y, p.z), s.raycastForward, s.raycastbottom,
+                          btVector3(s.forwardRaycastOfset.x, s.forwardRaycastOfset.y,
+                                    s.forwardRaycastOfset.z),
+                          btVector3(s.raycastOfset.x, s.raycastOfset.y, s.raycastOfset.z)});
+            if (!gm->FinishOf(r)) everyone = false;
+        }
+        rec.frames.push_back(std::move(fr));
+        if (everyone) break;
+    }
+    rec.fixedSteps = eng->fixedStepSerial() - firstStep;
+    rec.engineFrames = static_cast<int64_t>(rec.frames.size());
+    eng->Shutdown();
+    return rec;
+}
+
+// ---- the bare program ----------------------------------------------------------------------
+
+struct FilterMask : btCollisionWorld::ClosestRayResultCallback {
+    FilterMask(const btVector3& a, const btVector3& b, uint32_t mask)
+        : ClosestRayResultCallback(a, b), mask_(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return (mask_ >> obj->getUserIndex()) & 1u;
+    }
+    uint32_t mask_;
+};
+
+double RunReference(const Recording& rec) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    for (const StaticBox& b : rec.boxes) {
+        shapes.push_back(std::make_unique<btBoxShape>(b.half));
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shapes.back().get());
+        o->setWorldTransform(b.pose);
+        o->setUserIndex(b.layer);
+        if (b.trigger)
+            o->setCollisionFlags(o->getCollisionFlags() |
+                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        world.addCollisionObject(o.get());
+        statics.push_back(std::move(o));
+    }
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btDefaultMotionState>> states;
+    for (size_t i = 0; i < rec.ai.size(); ++i) {
+        shapes.push_back(std::make_unique<btCapsuleShapeZ>(0.5f, 2.0f));
+        btVector3 inertia;
+        shapes.back()->calculateLocalInertia(1.f, inertia);
+        states.push_back(std::make_unique<btDefaultMotionState>(
+            btTransform(btQuaternion::getIdentity(), rec.frames.front()[i].pos)));
+        auto body =
+            std::make_unique<btRigidBody>(1.f, states.back().get(), shapes.back().get(), inertia);
+        body->setAngularFactor(0.f);
+        body->setUserIndex(race_layers::kRacer);
+        world.addRigidBody(body.get());
+        bodies.push_back(std::move(body));
+    }
+    double hits = 0;
+    const double framesPerStep =
+        static_cast<double>(rec.frames.size()) / static_cast<double>(rec.fixedSteps);
+    for (uint64_t step = 0; step < rec.fixedSteps; ++step) {
+        const auto& frame =
+            rec.frames[std::min(rec.frames.size() - 1, static_cast<size_t>(step * framesPerStep))];
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            const RacerFrame& r = frame[i];
+            btTransform t = bodies[i]->getWorldTransform();
+            t.setOrigin(r.pos);
+            bodies[i]->setWorldTransform(t);
+            bodies[i]->activate(true);
+            const int rays = rec.ai[i] ? 2 : 1;  // the racer's pair, and the brain's pair
+            for (int k = 0; k < rays; ++k) {
+                const btVector3 fo = r.pos + r.fwdOfs;
+                FilterMask fwd(fo, fo + btVector3(0, 0, r.fwdLen), race_layers::kTravelMask);
+                world.rayTest(fwd.m_rayFromWorld, fwd.m_rayToWorld, fwd);
+                const btVector3 dn = r.pos + r.downOfs;
+                FilterMask down(dn, dn - btVector3(0, r.downLen, 0), race_layers::kTravelMask);
+                world.rayTest(down.m_rayFromWorld, down.m_rayToWorld, down);
+                hits += fwd.hasHit() + down.hasHit();
+            }
+        }
+        world.stepSimulation(0.02f, 0, 0.02f);
+    }
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& o : statics) world.removeCollisionObject(o.get());
+    return hits;
+}
+
+double RunRace(int level) {
+    racecheck::RunOptions o;
+    const racecheck::LevelRun run = racecheck::RunLevel(nullptr, level, o);
+    return run.gameSeconds;
+}
+
+long ResidentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    while (in >> key) {
+        if (key == "VmRSS:") {
+            long kb = 0;
+            in >> kb;
+            return kb;
+        }
+        std::getline(in, key);
+    }
+    return -1;
+}
+
+const Recording& Rec() {
+    static const Recording rec = Record(LongestLevel());
+    return rec;
+}
+
+void BM_HeadlessRace(benchmark::State& state) {
+    const int level = LongestLevel();
+    double game = 0;
+    for (auto _ : state) game = RunRace(level);
+    state.counters["game_s"] = game;
+    state.counters["x_realtime"] = benchmark::Counter(
+        game * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessRace)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ReferenceBullet(benchmark::State& state) {
+    const Recording& rec = Rec();
+    for (auto _ : state) benchmark::DoNotOptimize(RunReference(rec));
+    state.counters["steps"] = static_cast<double>(rec.fixedSteps);
+}
+BENCHMARK(BM_ReferenceBullet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+template <class F>
+double WallSeconds(F&& f, int runs) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
+}
+
+void Figures() {
+    const int level = LongestLevel();
+    const Recording& rec = Rec();
+    const double game = static_cast<double>(rec.engineFrames) / 60.0;
+    // Alternating runs, the best of each: other work on the machine slows both sides alike.
+    double race = 1e9, ref = 1e9;
+    for (int i = 0; i < 7; ++i) {
+        race = std::min(race, WallSeconds([&] { RunRace(level); }, 1));
+        ref = std::min(ref, WallSeconds([&] { benchmark::DoNotOptimize(RunReference(rec)); }, 1));
+    }
+    long rss1 = 0, rss10 = 0;
+    for (int i = 1; i <= 10; ++i) {
+        RunRace(level);
+        if (i == 1) rss1 = ResidentKb();
+        if (i == 10) rss10 = ResidentKb();
+    }
+    std::printf(
+        "\nlevel %d: %.1f s of racing, %llu fixed steps, %zu static colliders; the race "
+        "scene has %zu objects, %zu components\n",
+        level, game, static_cast<unsigned long long>(rec.fixedSteps), rec.boxes.size(), rec.objects,
+        rec.components);
+    std::printf("headless race    %8.2f ms   %6.0fx real time   (needs >= 300x)\n", race * 1e3,
+                game / race);
+    std::printf("bare reference   %8.2f ms\n", ref * 1e3);
+    std::printf("wall ratio       %8.2f      (needs <= 1.5)\n", race / ref);
+    std::printf(
+        "resident memory  %ld kB after race 1, %ld kB after race 10: %+ld kB (needs <= 1024)\n",
+        rss1, rss10, rss10 - rss1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Debug::SetConsole(false);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--only=", 7) != 0) continue;
+        const std::string side = argv[i] + 7;
+        const int level = LongestLevel();
+        const Recording& rec = Rec();  // setup stays outside the counted region
+        RunRace(level);                // warm caches and one-time loads
+        CALLGRIND_START_INSTRUMENTATION;
+        if (side == "race")
+            RunRace(level);
+        else
+            RunReference(rec);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Figures();
+    return 0;
+}

@@ -1,0 +1,64 @@
+// The portrait layout stays on screen at phone and desktop window shapes: every control of
+// every screen lies inside the screen, and controls of one screen do not overlap.
+#include <gtest/gtest.h>
+
+#include "engine/platform/Screen.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/raceui/RaceUiFixture.h"
+#include "vehicle_race/ui/CanvasFit.h"
+#include "vehicle_race/ui/UiManager.h"
+
+using raceuitest::RaceUiTest;
+
+namespace {
+
+TEST(CanvasFitMatch, WidthForNarrowScreensHeightForWideOnes) {
+    EXPECT_EQ(CanvasFit::MatchFor(540, 960), 1.f);    // exactly the reference shape
+    EXPECT_EQ(CanvasFit::MatchFor(1080, 2400), 0.f);  // a tall phone
+    EXPECT_EQ(CanvasFit::MatchFor(1280, 720), 1.f);   // a desktop window
+    EXPECT_EQ(CanvasFit::MatchFor(0, 720), 0.5f);
+}
+
+using Layout = RaceUiTest;
+
+TEST_F(Layout, EveryControlIsOnScreenAndApartAtEveryWindowShape) {
+    const struct {
+        int w, h;
+    } screens[] = {{540, 960}, {1080, 2400}, {1280, 720}, {1920, 1080}, {720, 1280}};
+    for (const auto& sc : screens) {
+        SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+        engine::Screen::SetResolution(sc.w, sc.h);
+        engine::PlayerPrefs::SetInt("Level", 5);
+        LoadRace();
+        // Every screen root shown in turn with its controls.
+        UiManager& m = manager();
+        std::vector<engine::GameObject*> screensToShow = {m.mainMenu, m.Gameplay, m.winPanel,
+                                                          m.rewardedVehiclePanel, m.SettingsPanel};
+        for (engine::GameObject* root : screensToShow) {
+            for (engine::GameObject* other : screensToShow) other->SetActive(other == root);
+            m.NoThanksButton->SetActive(true);
+            ui().vehicleNoThanksButton->gameObject()->SetActive(true);
+            Frames(2);
+            std::vector<engine::UiRect> rects;
+            for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) {
+                const engine::UiRect r = b->GetComponent<engine::RectTransform>()->screenRect();
+                SCOPED_TRACE(b->name());
+                EXPECT_GE(r.x, -0.5f);
+                EXPECT_GE(r.y, -0.5f);
+                EXPECT_LE(r.x + r.width, sc.w + 0.5f);
+                EXPECT_LE(r.y + r.height, sc.h + 0.5f);
+                for (const engine::UiRect& o : rects) {
+                    const bool apart = r.x >= o.x + o.width || o.x >= r.x + r.width ||
+                                       r.y >= o.y + o.height || o.y >= r.y + r.height;
+                    EXPECT_TRUE(apart) << "overlaps another control";
+                }
+                rects.push_back(r);
+            }
+            EXPECT_FALSE(rects.empty());
+        }
+    }
+}
+
+}  // namespace

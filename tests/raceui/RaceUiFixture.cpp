@@ -1,0 +1,151 @@
+#include "tests/raceui/RaceUiFixture.h"
+
+#include "engine/anim/Tweens.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Vibration.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/EventSystem.h"
+#include "scenes/LoaderScene.h"
+#include "vehicle_race/LEVELMANAGER.h"
+#include "vehicle_race/RaceContent.h"
+#include "vehicle_race/ui/RaceInterfaceHandle.h"
+#include "vehicle_race/ui/UiManager.h"
+
+#if MORPHWAY_RACEUI_TEST_ADS
+#include "monetization/ads/AdsManager.h"
+#include "monetization/ads/AdsSetup.h"
+#include "sdk/admob/adsim/AdScreen.h"
+#include "sdk/common/SdkSetup.h"
+#endif
+
+namespace raceuitest {
+
+RaceUiTest::RaceUiTest() {
+    engine::PlayerPrefs::OpenInMemory();
+    engine::Screen::SetResolution(540, 960);
+    engine::Physics::Install(t.engine());
+    engine::Tweens::Install(t.engine());
+    engine::AudioSystem::Install(t.engine(), false);
+    es = &engine::EventSystem::Install(t.engine());
+    engine::AudioClip::SetDirectory(testsupport::SourceDir() + "/data/audio");
+    engine::Vibration::SetBackend([this](int64_t ms, int) {
+        vibrations.push_back(ms);
+        return true;
+    });
+    RaceInterfaceBuilder::Install();
+}
+
+RaceUiTest::~RaceUiTest() {
+    engine::Vibration::SetBackend(nullptr);
+}
+
+void RaceUiTest::LoadRace(RaceSceneOptions options) {
+    engine::SceneManager::Register(0, "Loader", [](engine::Scene& s) { BuildLoaderScene(s); });
+    engine::SceneManager::Register(1, "VehicleRace",
+                                   [options](engine::Scene& s) { BuildRaceScene(s, options); });
+    t.engine().SwitchScene(1);
+    t.Frames(1);
+    ASSERT_NE(UiManager::instance, nullptr);
+    ASSERT_NE(RaceInterfaceHandle::Current(), nullptr);
+}
+
+int RaceUiTest::LevelOffering(VehicleType type) {
+    const auto& levels = RaceContent::Get().levels.Data;
+    for (size_t i = 0; i < levels.size(); ++i)
+        for (VehicleType v : levels[i].vehicles)
+            if (v == type) return static_cast<int>(i);
+    return -1;
+}
+
+VehicleType RaceUiTest::FirstForm(int levelIndex) {
+    return Forms(levelIndex).at(0);
+}
+
+std::vector<VehicleType> RaceUiTest::Forms(int levelIndex) {
+    return RaceContent::Get().levels.Data.at(levelIndex).vehicles;
+}
+
+int RaceUiTest::LevelCount() {
+    return static_cast<int>(RaceContent::Get().levels.Data.size());
+}
+
+const RaceInterfaceObjects& RaceUiTest::ui() const {
+    return RaceInterfaceHandle::Current()->objects;
+}
+
+UiManager& RaceUiTest::manager() const {
+    return *UiManager::instance;
+}
+
+bool RaceUiTest::EnableAds() {
+#if MORPHWAY_RACEUI_TEST_ADS
+    sdk::SdkOptions so;
+    so.simConfigPath = testsupport::SourceDir() + "/data/sdk_sim.json";
+    so.simOverrides = {"admob.initSeconds=0",
+                       "admob.loadSeconds=0.1",
+                       "admob.fullScreen.interstitialSeconds=0.5",
+                       "admob.fullScreen.rewardedSeconds=0.5",
+                       "admob.fullScreen.skipAfterSeconds=0.2",
+                       "admob.fullScreen.lingerSeconds=0.05",
+                       "applovin.initSeconds=0",
+                       "applovin.loadSeconds=0.1",
+                       "applovin.fullScreen.interstitialSeconds=0.5",
+                       "applovin.fullScreen.rewardedSeconds=0.5",
+                       "applovin.fullScreen.skipAfterSeconds=0.2",
+                       "applovin.fullScreen.lingerSeconds=0.05",
+                       "firebase.dependencyCheckSeconds=0"};
+    std::vector<std::string> errors;
+    if (!sdk::ConfigureFromCommandLine(so, errors)) {
+        for (const auto& e : errors) ADD_FAILURE() << e;
+        return false;
+    }
+    Monetization::AdsManagement::InstallAdSimulation(t.engine());
+    auto* ads = Monetization::AdsManagement::CreateAdsObject();
+    if (!ads) return false;
+    for (int i = 0; i < 60 * 20 && !ads->RewardedAdAvailable(); ++i) t.Frames(1);
+    if (!ads->RewardedAdAvailable()) {
+        ADD_FAILURE() << "no rewarded ad became ready";
+        return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool RaceUiTest::AdShowing() {
+#if MORPHWAY_RACEUI_TEST_ADS
+    return sdk::sim::AdScreen::FullScreenShowing();
+#else
+    return false;
+#endif
+}
+
+void RaceUiTest::WaitForAdToClose(double maxSeconds) {
+    for (double s = 0; s < maxSeconds && AdShowing(); s += testsupport::TestEngine::kFrame)
+        t.Frames(1);
+}
+
+bool RaceUiTest::Tap(const engine::Component* control) {
+    t.Frames(1);
+    return es->TapOn(control);
+}
+
+void RaceUiTest::FinishRace(int position) {
+    LEVELMANAGER::Instance->OnWin(position);
+    t.Seconds(2.1);
+}
+
+bool RaceUiTest::Shown(const engine::GameObject* go) {
+    return go && go->activeInHierarchy();
+}
+bool RaceUiTest::Shown(const engine::Component* c) {
+    return c && Shown(c->gameObject());
+}
+
+}  // namespace raceuitest

@@ -1,0 +1,48 @@
+#pragma once
+// Headless runs of the vehicle race for the level checker, the tests and the benchmarks: a
+// whole level with the bot and the computer racers, or one form across one platform kind.
+// Each run has its own engine and an in-memory preference store.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vehicle_race/RaceEnums.h"
+
+struct NewLevelDataSO;
+
+namespace racecheck {
+
+struct RacerResult {
+    std::string name;
+    bool finished = false;
+    float seconds = 0.f;  // from the start to leaving the finish line
+    int position = -1;    // 0 = first
+};
+
+struct LevelRun {
+    int index = 0;
+    int segments = 0;
+    std::vector<VehicleType> offered;
+    bool finished = false;  // the player crossed the finish line
+    RacerResult player;
+    std::vector<RacerResult> opponents;
+    double gameSeconds = 0;
+    int64_t frames = 0;
+    std::vector<std::string> problems;  // log errors during the run
+};
+
+struct RunOptions {
+    uint32_t seed = 1;
+    double timeoutSeconds = 240;  // game time
+    int opponents = 3;
+    bool waitForOpponents = true;  // keep running until every racer is through
+};
+
+// Plays level `index` of `table` (null: data/levels.json) with the bot.
+LevelRun RunLevel(const NewLevelDataSO* table, int index, const RunOptions& options = {});
+
+// Seconds `form` takes across a segment of `kind` (entered from a segment of the same kind);
+// a negative value when it gets stuck there.
+float RunTrial(VehicleType form, PlatformTypes kind, uint32_t seed = 1);
+
+}  // namespace racecheck

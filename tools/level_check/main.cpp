@@ -1,0 +1,162 @@
+// level_check: the designers' check of the vehicle race content. Runs every level of data/
+// headless with the autoplay bot and three computer racers, times every form across every
+// platform kind, and checks the design rules:
+//   1. every form has a platform kind where it is the fastest form;
+//   2. on every segment of a level, an offered form (the hover board, a rewarded form, does not
+//      count; a ball's breaker does when the level offers it) gets across;
+//   3. the bot finishes every level.
+// Prints one row per level and exits with status 1 when data fails to load or a rule fails.
+//
+//   level_check [--data DIR] [--level N] [--seed N] [--no-trials]
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/data/DataErrors.h"
+#include "tools/level_check/RaceCheck.h"
+#include "vehicle_race/RaceContent.h"
+
+namespace {
+
+std::string Forms(const std::vector<VehicleType>& v) {
+    std::string s;
+    for (VehicleType t : v) s += (s.empty() ? "" : ",") + ToString(t);
+    return s;
+}
+
+std::string Time(const racecheck::RacerResult& r) {
+    if (!r.finished) return "   DNF";
+    char b[32];
+    std::snprintf(b, sizeof b, "%6.1f", r.seconds);
+    return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dataDir = "data";
+    int only = -1;
+    uint32_t seed = 1;
+    bool trials = true;
+    for (int i = 1; i < argc; ++i) {
+        auto next = [&](const char* flag) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "level_check: %s needs a value\n", flag);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (!std::strcmp(argv[i], "--data"))
+            dataDir = next("--data");
+        else if (!std::strcmp(argv[i], "--level"))
+            only = std::atoi(next("--level"));
+        else if (!std::strcmp(argv[i], "--seed"))
+            seed = static_cast<uint32_t>(std::strtoul(next("--seed"), nullptr, 10));
+        else if (!std::strcmp(argv[i], "--no-trials"))
+            trials = false;
+        else {
+            std::fprintf(stderr,
+                         "usage: level_check [--data DIR] [--level N] [--seed N] [--no-trials]\n");
+            return 2;
+        }
+    }
+    engine::Debug::SetConsole(false);
+
+    RaceContent content;
+    engine::DataErrors errors;
+    if (!RaceContent::Load(dataDir, content, errors)) {
+        std::fputs(errors.Format().c_str(), stderr);
+        return 1;
+    }
+    RaceContent::SetDataDir(dataDir);
+    int failures = 0;
+    auto fail = [&](const std::string& msg) {
+        std::printf("FAIL: %s\n", msg.c_str());
+        ++failures;
+    };
+
+    // ---- form x kind trials ------------------------------------------------------------------
+    std::map<std::pair<int, int>, float> time;  // (kind, form) -> seconds, < 0 stuck
+    if (trials) {
+        std::printf("%-20s", "seconds across");
+        for (int f = 0; f < kVehicleTypeCount; ++f)
+            std::printf(" %6.6s", ToString(static_cast<VehicleType>(f)).c_str());
+        std::printf("  fastest\n");
+        std::vector<bool> wins(kVehicleTypeCount, false);
+        for (int k = 0; k < kPlatformTypesCount; ++k) {
+            const auto kind = static_cast<PlatformTypes>(k);
+            // The finish line stops every racer by design: its road is timed as Road_1.
+            if (kind == PlatformTypes::Finish) continue;
+            std::printf("%-20s", ToString(kind).c_str());
+            float best = 1e9f;
+            for (int f = 0; f < kVehicleTypeCount; ++f) {
+                const float s = racecheck::RunTrial(static_cast<VehicleType>(f), kind, seed);
+                time[{k, f}] = s;
+                if (s >= 0)
+                    std::printf(" %6.1f", s);
+                else
+                    std::printf(" %6s", "stuck");
+                if (s >= 0) best = std::min(best, s);
+            }
+            std::string fastest;
+            for (int f = 0; f < kVehicleTypeCount; ++f) {
+                const float s = time[{k, f}];
+                if (s >= 0 && s <= best * 1.02f + 0.05f) {
+                    wins[static_cast<size_t>(f)] = true;
+                    fastest += (fastest.empty() ? "" : ",") + ToString(static_cast<VehicleType>(f));
+                }
+            }
+            std::printf("  %s\n", fastest.c_str());
+        }
+        for (int f = 0; f < kVehicleTypeCount; ++f)
+            if (!wins[static_cast<size_t>(f)])
+                fail(ToString(static_cast<VehicleType>(f)) +
+                     " is the fastest form on no platform kind");
+    }
+
+    // ---- levels ------------------------------------------------------------------------------
+    std::printf("\n%-5s %-4s %-7s %-7s %-8s %-8s %-8s  %s\n", "level", "segs", "bot", "pos", "ai1",
+                "ai2", "ai3", "forms");
+    for (size_t i = 0; i < content.levels.Data.size(); ++i) {
+        if (only >= 0 && static_cast<int>(i) != only) continue;
+        const levelData& l = content.levels.Data[i];
+        if (trials) {
+            for (size_t p = 0; p < l.platforms.size(); ++p) {
+                int k = static_cast<int>(l.platforms[p]);
+                if (l.platforms[p] == PlatformTypes::Finish)
+                    k = static_cast<int>(PlatformTypes::Road_1);
+                bool moves = false;
+                for (VehicleType v : l.vehicles)
+                    if (v != VehicleType::HoverBoard && time[{k, static_cast<int>(v)}] >= 0)
+                        moves = true;
+                if (!moves)
+                    fail("level " + std::to_string(i) + ": no offered form gets across segment " +
+                         std::to_string(p) + " (" + ToString(l.platforms[p]) + ")");
+            }
+        }
+        racecheck::RunOptions o;
+        o.seed = seed;
+        const racecheck::LevelRun run =
+            racecheck::RunLevel(&content.levels, static_cast<int>(i), o);
+        std::printf("%-5zu %-4d %s  %-5s", i, run.segments, Time(run.player).c_str(),
+                    run.finished ? (std::to_string(run.player.position + 1) + "/" +
+                                    std::to_string(run.opponents.size() + 1))
+                                       .c_str()
+                                 : "-");
+        for (const auto& r : run.opponents) std::printf("  %s", Time(r).c_str());
+        std::printf("  %s\n", Forms(run.offered).c_str());
+        if (!run.finished) fail("level " + std::to_string(i) + ": the bot did not finish");
+        for (const std::string& p : run.problems) fail("level " + std::to_string(i) + ": " + p);
+    }
+    if (failures) {
+        std::printf("\n%d problem(s)\n", failures);
+        return 1;
+    }
+    std::printf("\nall levels pass\n");
+    return 0;
+}

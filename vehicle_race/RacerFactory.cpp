@@ -1,0 +1,179 @@
+#include "vehicle_race/RacerFactory.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "vehicle_race/AIManager.h"
+#include "vehicle_race/BoatController.h"
+#include "vehicle_race/CarController.h"
+#include "vehicle_race/CycleController.h"
+#include "vehicle_race/FormLooks.h"
+#include "vehicle_race/GameDataManager.h"
+#include "vehicle_race/GliderController.h"
+#include "vehicle_race/HoverBoardController.h"
+#include "vehicle_race/PlaneController.h"
+#include "vehicle_race/RaceLayers.h"
+#include "vehicle_race/RaceVisuals.h"
+#include "vehicle_race/ShapeAnimationOutTrigger.h"
+#include "vehicle_race/ShapeTransitionTimeline.h"
+#include "vehicle_race/StickmanController.h"
+#include "vehicle_race/TankController.h"
+#include "vehicle_race/TrainController.h"
+#include "vehicle_race/TutorialHandler.h"
+#include "vehicle_race/VehicleMainController.h"
+#include "vehicle_race/ZombieTruck.h"
+
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+VehicleController* AddForm(GameObject* go, VehicleType type) {
+    switch (type) {
+        case VehicleType::Stickman: {
+            auto* s = go->AddComponent<StickmanController>();
+            s->vehicleController = s;
+            return s;
+        }
+        case VehicleType::HoverBoard: {
+            auto* h = go->AddComponent<HoverBoardController>();
+            h->vehicleController = h;
+            return h;
+        }
+        case VehicleType::Airplane: {
+            auto* p = go->AddComponent<PlaneController>();
+            p->vehicleController = p;
+            p->height = 5.f;
+            return p;
+        }
+        case VehicleType::Glider: {
+            auto* g = go->AddComponent<GliderController>();
+            g->vehicleController = g;
+            g->downforce = 0.8f;
+            g->oppositeforce = 4.f;
+            g->raycastoffset = Vector3(0.f, -0.3f, 0.f);
+            g->groundLayers = race_layers::kGroundMask;
+            return g;
+        }
+        case VehicleType::Boat:
+            return go->AddComponent<BoatController>();
+        case VehicleType::ZombieTruck:
+            return go->AddComponent<ZombieTruck>();
+        case VehicleType::Cycle:
+            return go->AddComponent<CycleController>();
+        case VehicleType::Tank:
+            return go->AddComponent<TankController>();
+        case VehicleType::Train:
+            return go->AddComponent<TrainController>();
+        default:
+            return go->AddComponent<CarController>();
+    }
+}
+
+}  // namespace
+
+VehicleMainController* BuildRacer(const RacerSpec& spec, engine::Transform* parent) {
+    engine::AwakeBatch batch;
+    GameObject* root = GameObject::Create(spec.name, parent);
+    root->tag = spec.player ? "Player" : "Untagged";
+    root->layer = race_layers::kRacer;
+    root->transform()->SetPosition(spec.start);
+
+    auto* rb = root->AddComponent<engine::Rigidbody>();
+    rb->SetMass(1.f);
+    rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotation |
+                       engine::RigidbodyConstraints::FreezePositionX);
+    auto* capsule = root->AddComponent<engine::CapsuleCollider>();
+    capsule->SetRadius(0.35f);
+    capsule->SetHeight(1.8f);
+    capsule->SetCenter(Vector3(0.f, 0.9f, 0.f));
+
+    auto* racer = root->AddComponent<VehicleMainController>();
+    racer->rb = rb;
+    racer->collider = capsule;
+    racer->Ai = !spec.player;
+    racer->travelLayers = race_layers::kTravelMask;
+    racer->startPosition = spec.start;
+    racer->speedChangeFactor = spec.speedChangeFactor;
+    racer->newVehicleType = VehicleType::Stickman;
+    racer->tutorialHandler = TutorialHandler::instance;
+
+    const bool visuals = RaceVisualsWanted();
+    std::shared_ptr<engine::AudioClip> engineClip;
+    if (spec.player) engineClip = engine::AudioClip::Find("engine");
+
+    for (int t = 0; t < kVehicleTypeCount; ++t) {
+        const auto type = static_cast<VehicleType>(t);
+        GameObject* formObject = GameObject::Create("Form_" + ToString(type), root->transform());
+        formObject->layer = race_layers::kRacer;
+        VehicleController* form = AddForm(formObject, type);
+        // Authored with its row, as a form in a scene would be; Activate reloads it.
+        form->data = GameDataManager::LookupVehicleData(type);
+        form->data.vehicleType = type;
+        form->mainController = racer;
+        form->animator = formObject->AddComponent<engine::Animator>();
+        const engine::Color tint = spec.tint;
+        if (visuals)
+            form->buildLook = [tint](VehicleController& f) {
+                f.meshRenderer = FormModel(f.data.vehicleType, tint).Build(f.transform());
+                // The extra part shown only while the form is active: a small pennant.
+                GameObject* pennant = GameObject::Create("Pennant", f.transform());
+                pennant->transform()->SetLocalPosition(Vector3(0.f, 2.3f, -0.2f));
+                pennant->transform()->SetLocalScale(Vector3(0.05f, 0.5f, 0.05f));
+                pennant->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cube, tint);
+                f.skinEssentials.push_back(pennant);
+            };
+        if (spec.player && type != VehicleType::Stickman && engineClip) {
+            auto* src = formObject->AddComponent<engine::AudioSource>();
+            src->SetClip(engineClip);
+            src->SetLoop(true);
+            src->SetVolume(0.35f);
+            src->SetEnabled(false);
+            form->audio = src;
+        }
+        formObject->SetActive(false);
+        racer->controllerArr.push_back(form);
+    }
+
+    GameObject* effect = GameObject::Create("Transition", root->transform());
+    effect->layer = race_layers::kRacer;
+    auto* hook = effect->AddComponent<ShapeAnimationOutTrigger>();
+    hook->player = racer;
+    auto* timeline = effect->AddComponent<ShapeTransitionTimeline>();
+    timeline->trigger = hook;
+    if (visuals) {
+        GameObject* puff = GameObject::Create("Puff", effect->transform());
+        puff->transform()->SetLocalPosition(Vector3(0.f, 0.9f, 0.f));
+        puff->transform()->SetLocalScale(Vector3(2.2f, 2.2f, 2.2f));
+        auto* puffLook = puff->AddComponent<engine::MeshRenderer>(
+            engine::PrimitiveType::Sphere, engine::Color(1.f, 1.f, 1.f, 0.55f));
+        puffLook->material.renderMode = engine::RenderMode::Transparent;
+    }
+    effect->SetActive(false);
+    racer->ball = effect;
+    racer->animationOutTrigger = hook;
+
+    if (spec.player) {
+        GameObject* winds = GameObject::Create("Winds", root->transform());
+        winds->transform()->SetLocalPosition(Vector3(0.f, 1.2f, 2.2f));
+        winds->transform()->SetLocalScale(Vector3(0.05f, 0.05f, 1.4f));
+        winds->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cube,
+                                                  engine::Color(1.f, 1.f, 1.f, 0.6f));
+        winds->SetActive(false);
+        racer->winds = winds;
+    } else {
+        auto* brain = root->AddComponent<AIManager>();
+        brain->controller = racer;
+        brain->travelLayers = race_layers::kTravelMask;
+        brain->names = spec.names;
+        brain->minDelay = spec.minDelay;
+        brain->maxDelay = spec.maxDelay;
+    }
+    return racer;
+}
