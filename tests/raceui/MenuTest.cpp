@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "boot/PrefsManager.h"
+#include "engine/core/SceneManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "tests/raceui/RaceUiFixture.h"
@@ -48,6 +49,7 @@ TEST_F(Menu, ShowsLevelAndCashAndHidesWhatTheFirstRacesDoNotOffer) {
                           {2, true, false, false},
                           {3, true, false, true},
                           {7, true, false, true}};
+    engine::SceneManager::Register(2, "town", [](engine::Scene&) {});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wins);
         engine::PlayerPrefs::SetInt("Level", c.wins);
@@ -63,6 +65,13 @@ TEST_F(Menu, ShowsLevelAndCashAndHidesWhatTheFirstRacesDoNotOffer) {
         EXPECT_TRUE(Shown(ui().startButton));
         EXPECT_FALSE(Shown(manager().Gameplay));
     }
+}
+
+TEST_F(Menu, TheTownControlStaysHiddenWhenTheBuildHasNoTown) {
+    engine::PlayerPrefs::SetInt("Level", 7);
+    LoadRace();
+    EXPECT_FALSE(engine::SceneManager::IsRegistered(2));
+    EXPECT_FALSE(Shown(manager().BuildBtn));
 }
 
 TEST_F(Menu, TheLevelsFormsGetButtonsInLevelOrder) {

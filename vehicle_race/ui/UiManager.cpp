@@ -58,6 +58,10 @@ void UiManager::UpdateCash() {
         if (t) t->text = text;
 }
 
+namespace {
+constexpr int kTownScene = 2;
+}
+
 void UiManager::SetLevel(int n) {
     levelNumber = n;
     for (engine::Text* t : levelNumberText)
@@ -69,6 +73,8 @@ void UiManager::SetLevel(int n) {
     } else if (n == 2 || n == 3) {
         SetShown(BuildBtn, false);
     }
+    // Without a town scene in this build the control would strand the player in the loader.
+    if (!engine::SceneManager::IsRegistered(kTownScene)) SetShown(BuildBtn, false);
 }
 
 void UiManager::StartGame() {
