@@ -26,6 +26,7 @@
 #include "sdk/common/SdkSetup.h"
 #endif
 #if MORPHWAY_HAVE_MONETIZATION_ADS
+#include "monetization/ads/AdOverlay.h"
 #include "monetization/ads/AdsSetup.h"
 #endif
 #if MORPHWAY_HAVE_VEHICLE_RACE
@@ -132,6 +133,8 @@ std::vector<Module> BuildModules() {
     modules.push_back({"ads",
                        [](engine::Engine& e, const engine::LaunchOptions&) {
                            Monetization::AdsManagement::InstallAdSimulation(e);
+                           // Draws the simulated ads over the game when there is a window.
+                           Monetization::AdsManagement::InstallAdOverlay(e);
                            return true;
                        },
                        nullptr});

@@ -173,12 +173,31 @@ int SdlGameWindow::FingerId(int64_t finger, bool allocate) {
     return id;
 }
 
+bool SdlGameWindow::Intercepted(int id, Vector2 pos, PointerPhase p) {
+    RenderSystem* r = render_ ? *render_ : nullptr;
+    const auto it = std::find(captured_.begin(), captured_.end(), id);
+    if (it == captured_.end()) {
+        if (p != PointerPhase::Down || !r || !r->InterceptPointer(id, pos, p)) return false;
+        captured_.push_back(id);
+        return true;
+    }
+    if (p == PointerPhase::Down) {
+        // A press whose release never came: it starts afresh.
+        captured_.erase(it);
+        return Intercepted(id, pos, p);
+    }
+    if (r) r->InterceptPointer(id, pos, p);
+    if (p == PointerPhase::Up) captured_.erase(it);
+    return true;
+}
+
 void SdlGameWindow::SetPaused(bool paused) {
     if (paused) {
         // A press cut off by the pause must not click later.
         if (EventSystem* es = EventSystem::current())
             for (int id : es->HeldPointers()) es->PointerCancel(id);
         fingers_.clear();
+        captured_.clear();
     }
     engine_.SetApplicationPause(paused);
 }
@@ -250,28 +269,41 @@ void SdlGameWindow::HandleEvent(const SDL_Event& e) {
             if (es) es->FeedText(e.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (es && e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                es->PointerDown(EventSystem::kMouse, {PixelX(static_cast<float>(e.button.x)),
-                                                      PixelY(static_cast<float>(e.button.y))});
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            const Vector2 p{PixelX(static_cast<float>(e.button.x)),
+                            PixelY(static_cast<float>(e.button.y))};
+            if (Intercepted(EventSystem::kMouse, p, down ? PointerPhase::Down : PointerPhase::Up))
+                break;
+            if (es && down)
+                es->PointerDown(EventSystem::kMouse, p);
+            else if (es)
+                es->PointerUp(EventSystem::kMouse, p);
             break;
-        case SDL_MOUSEBUTTONUP:
-            if (es && e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                es->PointerUp(EventSystem::kMouse, {PixelX(static_cast<float>(e.button.x)),
-                                                    PixelY(static_cast<float>(e.button.y))});
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            const Vector2 p{PixelX(static_cast<float>(e.motion.x)),
+                            PixelY(static_cast<float>(e.motion.y))};
+            if (Intercepted(EventSystem::kMouse, p, PointerPhase::Move)) break;
+            if (es) es->PointerMove(EventSystem::kMouse, p);
             break;
-        case SDL_MOUSEMOTION:
-            if (es && e.motion.which != SDL_TOUCH_MOUSEID)
-                es->PointerMove(EventSystem::kMouse, {PixelX(static_cast<float>(e.motion.x)),
-                                                      PixelY(static_cast<float>(e.motion.y))});
-            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            if (!es) break;
             // Finger positions are fractions of the window.
             const Vector2 p{e.tfinger.x * drawW_, (1.f - e.tfinger.y) * drawH_};
             const int id = FingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) break;
+            const PointerPhase phase = e.type == SDL_FINGERDOWN     ? PointerPhase::Down
+                                       : e.type == SDL_FINGERMOTION ? PointerPhase::Move
+                                                                    : PointerPhase::Up;
+            if (Intercepted(id, p, phase) || !es) {
+                if (phase == PointerPhase::Up) fingers_.erase(e.tfinger.fingerId);
+                break;
+            }
             if (e.type == SDL_FINGERDOWN) {
                 es->PointerDown(id, p);
             } else if (e.type == SDL_FINGERMOTION) {

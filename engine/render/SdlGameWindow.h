@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/platform/GameWindow.h"
+#include "engine/render/OverlayPainter.h"
 
 struct SDL_Window;
 struct _SDL_Haptic;
@@ -52,6 +53,8 @@ private:
     float PixelX(float windowX) const;
     float PixelY(float windowY) const;
     int FingerId(int64_t finger, bool allocate);
+    // True when the renderer's pointer interceptor has (or now takes) this pointer.
+    bool Intercepted(int id, Vector2 p, PointerPhase phase);
     void OpenHaptics();
 
     Engine& engine_;
@@ -66,6 +69,7 @@ private:
     bool textInput_ = false;
     int winW_ = 0, winH_ = 0, drawW_ = 0, drawH_ = 0;
     std::map<int64_t, int> fingers_;
+    std::vector<int> captured_;  // pointers whose press the interceptor took
 };
 
 }  // namespace engine

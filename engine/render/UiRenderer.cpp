@@ -76,6 +76,34 @@ uint8_t Byte(float v) {
 
 }  // namespace
 
+class UiRenderer::Painter final : public OverlayPainter {
+public:
+    Painter(UiRenderer& r, int width, int height) : r_(r), width_(width), height_(height) {}
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void FillRect(const ScreenRect& rect, const Color& color, float radius) override {
+        r_.AddBox(rect, color, radius);
+    }
+    void Text(std::string_view text, const ScreenRect& rect, float size, const Color& color,
+              float horizontalAlignment, float verticalAlignment, bool bold) override {
+        if (text.empty() || color.a <= 0.f || size <= 0.f) return;
+        Font& font = bold && r_.bold_ ? *r_.bold_ : *r_.regular_;
+        TextLayoutSettings s;
+        s.width = rect.width;
+        s.height = rect.height;
+        s.fontSize = size;
+        s.horizontalAlignment = horizontalAlignment;
+        s.verticalAlignment = verticalAlignment;
+        s.truncate = false;
+        r_.layout_.Layout(font, text, s, r_.scratch_);
+        r_.AddGlyphs(r_.scratch_, font, false, color, {rect.x, rect.y}, {1, 0}, {0, 1});
+    }
+
+private:
+    UiRenderer& r_;
+    int width_, height_;
+};
+
 void UiRenderer::SetFontFiles(std::string regular, std::string bold) {
     g_regularFile = std::move(regular);
     g_boldFile = std::move(bold);
@@ -180,7 +208,7 @@ void UiRenderer::Push(Vector2 pos, Vector2 uv, Vector2 local, const Color& c, co
                          Byte(c.b), Byte(c.a), s.mode, s.radius, s.hw, s.hh});
 }
 
-void UiRenderer::Draw(int width, int height) {
+void UiRenderer::Draw(int width, int height, const std::vector<OverlayFn>* overlays) {
     ++frame_;
     drawCalls_ = 0;
     vertices_.clear();
@@ -192,6 +220,10 @@ void UiRenderer::Draw(int width, int height) {
             AddText(item);
     }
     AddToast(width, height);
+    if (overlays && !overlays->empty()) {
+        Painter painter(*this, width, height);
+        for (const OverlayFn& paint : *overlays) paint(painter);
+    }
     if (frame_ % 600 == 0)  // forget the layouts of texts that are gone
         std::erase_if(cache_, [&](const auto& e) { return e.second.frame + 600 < frame_; });
     if (vertices_.empty()) return;
@@ -218,6 +250,18 @@ void UiRenderer::Draw(int width, int height) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     ++drawCalls_;
+}
+
+void UiRenderer::AddBox(const ScreenRect& rect, const Color& color, float radius) {
+    if (color.a <= 0.f || rect.width <= 0.f || rect.height <= 0.f) return;
+    const float hw = rect.width * 0.5f, hh = rect.height * 0.5f;
+    const Shape shape{1, std::clamp(radius, 0.f, std::min(hw, hh)), hw, hh};
+    const Vector2 corners[4] = {{rect.x, rect.y},
+                                {rect.x, rect.y + rect.height},
+                                {rect.x + rect.width, rect.y + rect.height},
+                                {rect.x + rect.width, rect.y}};
+    const Vector2 locals[4] = {{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}};
+    for (int k : {0, 1, 2, 0, 2, 3}) Push(corners[k], {}, locals[k], color, shape);
 }
 
 void UiRenderer::AddImage(const UiDrawItem& item) {

@@ -5,6 +5,7 @@
 // the SpriteTable, clipped to their fill; texts are laid out with TextLayout in DejaVu Sans
 // (fonts-dejavu-core), or in the built-in font when that file cannot be read.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlyphAtlas.h"
+#include "engine/render/OverlayPainter.h"
 #include "engine/render/SpriteTable.h"
 #include "engine/render/TextLayout.h"
 
@@ -44,7 +46,9 @@ public:
     bool Init(std::string& error);
     // See SceneRenderer::Release.
     void Release();
-    void Draw(int width, int height);
+    using OverlayFn = std::function<void(OverlayPainter&)>;
+    // The interface, then each overlay in order on top of it (all in the one draw).
+    void Draw(int width, int height, const std::vector<OverlayFn>* overlays = nullptr);
 
     bool usingBuiltInFont() const;
     int drawCalls() const { return drawCalls_; }
@@ -67,6 +71,8 @@ private:
         uint64_t frame = 0;
     };
 
+    class Painter;
+    void AddBox(const ScreenRect& rect, const Color& color, float radius);
     void AddImage(const UiDrawItem& item);
     void AddText(const UiDrawItem& item);
     void AddToast(int width, int height);
