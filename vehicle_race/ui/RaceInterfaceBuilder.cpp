@@ -291,7 +291,8 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
 
         // The form buttons, one per form; the course build shows the level's.
         GameObject* row =
-            Go(K::Element(gameplay, "FormButtons", K::kBottomStretch, {0, 230}, {0, 250}));
+            // Clear of a bottom banner ad (about 150 reference units tall).
+            Go(K::Element(gameplay, "FormButtons", K::kBottomStretch, {0, 290}, {0, 250}));
         auto* layout = row->AddComponent<FormButtonRow>();
         layout->maxSize = {200, 200};
         layout->spacing = 18;
