@@ -73,11 +73,14 @@ std::string AdNetworkAdmob::UnitFor(AdType type, const std::vector<std::string>&
     return ids[static_cast<size_t>(index)];
 }
 
-void AdNetworkAdmob::Main(std::function<void(AdNetworkAdmob&)> fn) const {
-    Self self = self_;
+void AdNetworkAdmob::Hand(const Self& self, std::function<void(AdNetworkAdmob*)> fn) {
     sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, fn = std::move(fn)] {
-        if (AdNetworkAdmob* a = self->load()) fn(*a);
+        if (AdNetworkAdmob* a = self->load()) fn(a);
     });
+}
+
+void AdNetworkAdmob::Main(std::function<void(AdNetworkAdmob&)> fn) const {
+    Hand(self_, [fn = std::move(fn)](AdNetworkAdmob* a) { fn(*a); });
 }
 
 void AdNetworkAdmob::Track(Status status, AdType type, const char* label) const {
@@ -143,9 +146,7 @@ void AdNetworkAdmob::Initialize() {
     // The SDK completes on its own thread; the start-up work touches the game, so it is handed
     // to the main thread like every other callback.
     sdk::admob::MobileAds::Initialize([self](const sdk::admob::InitializationStatus&) {
-        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-            if (AdNetworkAdmob* a = self->load()) a->OnInitialized();
-        });
+        Hand(self, [](AdNetworkAdmob* a) { a->OnInitialized(); });
     });
 }
 
@@ -252,9 +253,7 @@ void AdNetworkAdmob::AttachBannerHandlers(bool collapsible) {
     if (!collapsible) {
         tokens.push_back(view.OnBannerAdLoaded.Add([self] {
             if (AdNetworkAdmob* a = self->load()) a->BannerLoaded = true;
-            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-                AdNetworkAdmob* a = self->load();
-                if (!a) return;
+            Hand(self, [](AdNetworkAdmob* a) {
                 a->Track(Status::Load, AdType::Banner);
                 Log("admob: Banner Ad Loaded");
                 if (a->_bannerView) a->_bannerView->Hide();
@@ -263,16 +262,12 @@ void AdNetworkAdmob::AttachBannerHandlers(bool collapsible) {
         }));
         tokens.push_back(view.OnBannerAdLoadFailed.Add([self](const sdk::admob::LoadAdError&) {
             if (AdNetworkAdmob* a = self->load()) a->BannerLoaded = false;
-            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-                if (AdNetworkAdmob* a = self->load()) a->Waterfall(AdType::Banner);
-            });
+            Hand(self, [](AdNetworkAdmob* a) { a->Waterfall(AdType::Banner); });
         }));
     } else {
         tokens.push_back(view.OnBannerAdLoaded.Add([self] {
             if (AdNetworkAdmob* a = self->load()) a->BannerLoaded = true;
-            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-                AdNetworkAdmob* a = self->load();
-                if (!a) return;
+            Hand(self, [](AdNetworkAdmob* a) {
                 a->Track(Status::Load, AdType::Banner, kCollapsLabel);
                 Log("admob: CollapsBanner Ad Loaded");
                 a->_bannerStatus = true;
@@ -282,28 +277,20 @@ void AdNetworkAdmob::AttachBannerHandlers(bool collapsible) {
         }));
         tokens.push_back(view.OnBannerAdLoadFailed.Add([self](const sdk::admob::LoadAdError&) {
             if (AdNetworkAdmob* a = self->load()) a->BannerLoaded = false;
-            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-                if (AdNetworkAdmob* a = self->load()) a->RequestCollapibleBanner();
-            });
+            Hand(self, [](AdNetworkAdmob* a) { a->RequestCollapibleBanner(); });
         }));
     }
     const char* label = collapsible ? kCollapsLabel : "Simple_Admob";
     tokens.push_back(view.OnAdFullScreenContentOpened.Add([self, label] {
-        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, label] {
-            if (AdNetworkAdmob* a = self->load()) a->Track(Status::Click, AdType::Banner, label);
-        });
+        Hand(self, [label](AdNetworkAdmob* a) { a->Track(Status::Click, AdType::Banner, label); });
     }));
     tokens.push_back(view.OnAdFullScreenContentClosed.Add([self, label] {
         if (AdNetworkAdmob* a = self->load()) a->BannerLoaded = false;
-        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, label] {
-            if (AdNetworkAdmob* a = self->load()) a->Track(Status::Close, AdType::Banner, label);
-        });
+        Hand(self, [label](AdNetworkAdmob* a) { a->Track(Status::Close, AdType::Banner, label); });
     }));
     tokens.push_back(view.OnAdPaid.Add([self](const sdk::admob::AdValue& value) {
-        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, value] {
-            if (AdNetworkAdmob* a = self->load())
-                a->Paid(value, a->_bannerImp, SEAdType::Banner_Ads);
-        });
+        Hand(self,
+             [value](AdNetworkAdmob* a) { a->Paid(value, a->_bannerImp, SEAdType::Banner_Ads); });
     }));
 }
 
@@ -402,33 +389,21 @@ void AdNetworkAdmob::AttachMrecHandlers() {
         if (AdNetworkAdmob* a = self->load()) a->MrecLoaded = true;
         // The MREC loads hidden; the hide and the report are game work, so they go to the
         // main thread, which runs them before this frame is drawn.
-        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-            AdNetworkAdmob* a = self->load();
-            if (!a) return;
+        Hand(self, [](AdNetworkAdmob* a) {
             a->Track(Status::Load, AdType::Mrec);
             if (a->_mrecView) a->_mrecView->Hide();
         });
     }));
     _mrecTokens.push_back(view.OnBannerAdLoadFailed.Add([self](const sdk::admob::LoadAdError&) {
         if (AdNetworkAdmob* a = self->load()) a->MrecLoaded = false;
-        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-            if (AdNetworkAdmob* a = self->load()) a->Waterfall(AdType::Mrec);
-        });
+        Hand(self, [](AdNetworkAdmob* a) { a->Waterfall(AdType::Mrec); });
     }));
-    _mrecTokens.push_back(view.OnAdFullScreenContentOpened.Add([self] {
-        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-            if (AdNetworkAdmob* a = self->load()) a->Track(Status::Click, AdType::Mrec);
-        });
-    }));
-    _mrecTokens.push_back(view.OnAdFullScreenContentClosed.Add([self] {
-        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-            if (AdNetworkAdmob* a = self->load()) a->Track(Status::Close, AdType::Mrec);
-        });
-    }));
+    _mrecTokens.push_back(view.OnAdFullScreenContentOpened.Add(
+        [self] { Hand(self, [](AdNetworkAdmob* a) { a->Track(Status::Click, AdType::Mrec); }); }));
+    _mrecTokens.push_back(view.OnAdFullScreenContentClosed.Add(
+        [self] { Hand(self, [](AdNetworkAdmob* a) { a->Track(Status::Close, AdType::Mrec); }); }));
     _mrecTokens.push_back(view.OnAdPaid.Add([self](const sdk::admob::AdValue& value) {
-        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, value] {
-            if (AdNetworkAdmob* a = self->load()) a->Paid(value, a->_mrecImp, SEAdType::Mrec);
-        });
+        Hand(self, [value](AdNetworkAdmob* a) { a->Paid(value, a->_mrecImp, SEAdType::Mrec); });
     }));
 }
 
@@ -498,9 +473,7 @@ void AdNetworkAdmob::RequestInterstitial() {
         unit, sdk::admob::AdRequest{},
         [self](std::shared_ptr<sdk::admob::InterstitialAd> ad,
                std::optional<sdk::admob::LoadAdError> error) {
-            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, ad, error] {
-                AdNetworkAdmob* a = self->load();
-                if (!a) return;
+            Hand(self, [self, ad, error](AdNetworkAdmob* a) {
                 if (error || !ad) {
                     a->Waterfall(AdType::Interstitial);
                     return;
@@ -510,15 +483,12 @@ void AdNetworkAdmob::RequestInterstitial() {
                 a->Track(Status::Load, AdType::Interstitial);
                 a->_interTokens = {
                     ad->OnAdFullScreenContentOpened.Add([self] {
-                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-                            if (AdNetworkAdmob* b = self->load())
-                                b->Track(Status::Click, AdType::Interstitial);
+                        Hand(self, [](AdNetworkAdmob* b) {
+                            b->Track(Status::Click, AdType::Interstitial);
                         });
                     }),
                     ad->OnAdFullScreenContentClosed.Add([self] {
-                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-                            AdNetworkAdmob* b = self->load();
-                            if (!b) return;
+                        Hand(self, [](AdNetworkAdmob* b) {
                             if (AdsManager::Instance) AdsManager::Instance->InterstitialDismissed();
                             b->Track(Status::Close, AdType::Interstitial);
                             b->_interIndex = 0;
@@ -526,15 +496,12 @@ void AdNetworkAdmob::RequestInterstitial() {
                         });
                     }),
                     ad->OnAdPaid.Add([self](const sdk::admob::AdValue& value) {
-                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, value] {
-                            if (AdNetworkAdmob* b = self->load())
-                                b->Paid(value, b->_interImp, SEAdType::Interstitial_Ads);
+                        Hand(self, [value](AdNetworkAdmob* b) {
+                            b->Paid(value, b->_interImp, SEAdType::Interstitial_Ads);
                         });
                     }),
                     ad->OnAdFullScreenContentFailed.Add([self](const sdk::admob::AdError& e) {
-                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, e] {
-                            AdNetworkAdmob* b = self->load();
-                            if (!b) return;
+                        Hand(self, [e](AdNetworkAdmob* b) {
                             engine::Debug::LogError("Admob: Interstitial failed to show: " +
                                                     e.GetMessage());
                             if (AdsManager::Instance)
@@ -593,9 +560,7 @@ void AdNetworkAdmob::RequestRewardedAd() {
         unit, sdk::admob::AdRequest{},
         [self](std::shared_ptr<sdk::admob::RewardedAd> ad,
                std::optional<sdk::admob::LoadAdError> error) {
-            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, ad, error] {
-                AdNetworkAdmob* a = self->load();
-                if (!a) return;
+            Hand(self, [self, ad, error](AdNetworkAdmob* a) {
                 if (error || !ad) {
                     a->Waterfall(AdType::Rewarded);
                     return;
@@ -605,15 +570,11 @@ void AdNetworkAdmob::RequestRewardedAd() {
                 a->Track(Status::Load, AdType::Rewarded);
                 a->_rewardedTokens = {
                     ad->OnAdFullScreenContentOpened.Add([self] {
-                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-                            if (AdNetworkAdmob* b = self->load())
-                                b->Track(Status::Click, AdType::Rewarded);
-                        });
+                        Hand(self,
+                             [](AdNetworkAdmob* b) { b->Track(Status::Click, AdType::Rewarded); });
                     }),
                     ad->OnAdFullScreenContentClosed.Add([self] {
-                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-                            AdNetworkAdmob* b = self->load();
-                            if (!b) return;
+                        Hand(self, [](AdNetworkAdmob* b) {
                             b->Track(Status::Close, AdType::Rewarded);
                             b->_rewardIndex = 0;
                             b->RequestRewardedAd();
@@ -622,15 +583,12 @@ void AdNetworkAdmob::RequestRewardedAd() {
                         });
                     }),
                     ad->OnAdPaid.Add([self](const sdk::admob::AdValue& value) {
-                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, value] {
-                            if (AdNetworkAdmob* b = self->load())
-                                b->Paid(value, b->_rewardedImp, SEAdType::Rewarded_Video_Ads);
+                        Hand(self, [value](AdNetworkAdmob* b) {
+                            b->Paid(value, b->_rewardedImp, SEAdType::Rewarded_Video_Ads);
                         });
                     }),
                     ad->OnAdFullScreenContentFailed.Add([self](const sdk::admob::AdError& e) {
-                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, e] {
-                            AdNetworkAdmob* b = self->load();
-                            if (!b) return;
+                        Hand(self, [e](AdNetworkAdmob* b) {
                             engine::Debug::LogError("Admob: Rewarded ad failed to show: " +
                                                     e.GetMessage());
                             if (AdsManager::Instance) AdsManager::Instance->RewardedFailedToShow();
@@ -696,9 +654,7 @@ void AdNetworkAdmob::RequestAppOpenAd() {
         unit, sdk::admob::AdRequest{},
         [self](std::shared_ptr<sdk::admob::AppOpenAd> ad,
                std::optional<sdk::admob::LoadAdError> error) {
-            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, ad, error] {
-                AdNetworkAdmob* a = self->load();
-                if (!a) return;
+            Hand(self, [self, ad, error](AdNetworkAdmob* a) {
                 a->_loadingAppOpen = false;
                 if (error || !ad) {
                     Log("Admob: App open Not Loaded");
@@ -711,14 +667,10 @@ void AdNetworkAdmob::RequestAppOpenAd() {
                 a->_appOpenAd = ad;
                 a->_appOpenTokens = {
                     ad->OnAdFullScreenContentOpened.Add([self] {
-                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-                            if (AdNetworkAdmob* b = self->load()) b->_mIsShowingAppOpenAd = true;
-                        });
+                        Hand(self, [](AdNetworkAdmob* b) { b->_mIsShowingAppOpenAd = true; });
                     }),
                     ad->OnAdFullScreenContentFailed.Add([self](const sdk::admob::AdError& e) {
-                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, e] {
-                            AdNetworkAdmob* b = self->load();
-                            if (!b) return;
+                        Hand(self, [e](AdNetworkAdmob* b) {
                             engine::Debug::LogError("Admob: App open failed to show: " +
                                                     e.GetMessage());
                             b->Invoke("LoadNextAppOpen", 2.f, [b] { b->LoadNextAppOpen(); });
@@ -726,9 +678,7 @@ void AdNetworkAdmob::RequestAppOpenAd() {
                         });
                     }),
                     ad->OnAdFullScreenContentClosed.Add([self] {
-                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-                            AdNetworkAdmob* b = self->load();
-                            if (!b) return;
+                        Hand(self, [](AdNetworkAdmob* b) {
                             b->Track(Status::Close, AdType::AppOpen);
                             b->_appOpenIndex = 0;
                             b->DestroyAppOpen();
@@ -737,9 +687,8 @@ void AdNetworkAdmob::RequestAppOpenAd() {
                         });
                     }),
                     ad->OnAdPaid.Add([self](const sdk::admob::AdValue& value) {
-                        sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, value] {
-                            if (AdNetworkAdmob* b = self->load())
-                                b->Paid(value, b->_appOpenImp, SEAdType::Other);
+                        Hand(self, [value](AdNetworkAdmob* b) {
+                            b->Paid(value, b->_appOpenImp, SEAdType::Other);
                         });
                     }),
                 };

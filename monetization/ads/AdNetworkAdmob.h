@@ -92,6 +92,8 @@ private:
     std::string UnitFor(AdType type, const std::vector<std::string>& ids, int index) const;
     // Runs fn on the main thread later, if this adapter still exists then.
     void Main(std::function<void(AdNetworkAdmob&)> fn) const;
+    // The same from an SDK thread, where only the shared cell may be touched.
+    static void Hand(const Self& self, std::function<void(AdNetworkAdmob*)> fn);
     void Track(::AdsImpressionStatusType status, AdType type,
                const char* label = "Simple_Admob") const;
 
