@@ -137,56 +137,34 @@ Quaternion Rigidbody::rotation() const {
     return FromBt(record_->body->getWorldTransform().getRotation());
 }
 
+// Sets the body's pose (position, rotation or both) and its transform at once; `move` marks a
+// MovePosition/MoveRotation, which the world treats as a move rather than a teleport.
+void Rigidbody::Place(const Vector3* p, const Quaternion* q, bool move) {
+    if (!record_) {
+        if (p) transform()->SetPosition(*p);
+        if (q) transform()->SetRotation(*q);
+        return;
+    }
+    WorldImpl& w = world_->impl();
+    w.SyncBodyFromTransform(record_);
+    btTransform pose = record_->body->getWorldTransform();
+    if (p) pose.setOrigin(ToBt(*p));
+    if (q) pose.setRotation(ToBt(q->normalized()));
+    w.PlaceBody(record_, pose, move);
+    w.WriteBodyTransform(record_);
+}
+
 void Rigidbody::SetPosition(const Vector3& p) {
-    if (!record_) {
-        transform()->SetPosition(p);
-        return;
-    }
-    WorldImpl& w = world_->impl();
-    w.SyncBodyFromTransform(record_);
-    btTransform pose = record_->body->getWorldTransform();
-    pose.setOrigin(ToBt(p));
-    w.PlaceBody(record_, pose, false);
-    w.WriteBodyTransform(record_);
+    Place(&p, nullptr, false);
 }
-
 void Rigidbody::SetRotation(const Quaternion& q) {
-    if (!record_) {
-        transform()->SetRotation(q);
-        return;
-    }
-    WorldImpl& w = world_->impl();
-    w.SyncBodyFromTransform(record_);
-    btTransform pose = record_->body->getWorldTransform();
-    pose.setRotation(ToBt(q.normalized()));
-    w.PlaceBody(record_, pose, false);
-    w.WriteBodyTransform(record_);
+    Place(nullptr, &q, false);
 }
-
 void Rigidbody::MovePosition(const Vector3& p) {
-    if (!record_) {
-        transform()->SetPosition(p);
-        return;
-    }
-    WorldImpl& w = world_->impl();
-    w.SyncBodyFromTransform(record_);
-    btTransform pose = record_->body->getWorldTransform();
-    pose.setOrigin(ToBt(p));
-    w.PlaceBody(record_, pose, true);
-    w.WriteBodyTransform(record_);
+    Place(&p, nullptr, true);
 }
-
 void Rigidbody::MoveRotation(const Quaternion& q) {
-    if (!record_) {
-        transform()->SetRotation(q);
-        return;
-    }
-    WorldImpl& w = world_->impl();
-    w.SyncBodyFromTransform(record_);
-    btTransform pose = record_->body->getWorldTransform();
-    pose.setRotation(ToBt(q.normalized()));
-    w.PlaceBody(record_, pose, true);
-    w.WriteBodyTransform(record_);
+    Place(nullptr, &q, true);
 }
 
 // ---- forces ------------------------------------------------------------------------------

@@ -68,6 +68,7 @@ public:
     void OnDisable() override;
 
 private:
+    void Place(const Vector3* p, const Quaternion* q, bool move);
     friend class physics_detail::WorldImpl;
     PhysicsWorld* world_ = nullptr;
     physics_detail::BodyRecord* record_ = nullptr;
