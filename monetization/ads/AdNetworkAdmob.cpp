@@ -215,7 +215,7 @@ void AdNetworkAdmob::Waterfall(AdType type) {
 // ---- views ---------------------------------------------------------------------------------
 
 void AdNetworkAdmob::ReleaseView(std::unique_ptr<sdk::admob::BannerView>& view,
-                                 std::vector<sdk::sim::EventToken>& tokens) {
+                                 std::vector<sdk::EventToken>& tokens) {
     if (!view) return;
     // Tokens come in the order the handlers were attached (see Attach*).
     auto& v = *view;

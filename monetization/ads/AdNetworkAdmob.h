@@ -16,7 +16,7 @@
 #include "monetization/ads/AdNetworkBase.h"
 #include "monetization/ads/AdmobImpressionData.h"
 #include "monetization/events/EventEnums.h"
-#include "sdk/admob/adsim/Event.h"
+#include "sdk/common/Event.h"
 
 namespace sdk::admob {
 class BannerView;
@@ -107,7 +107,7 @@ private:
     void AttachBannerHandlers(bool collapsible);
     void AttachMrecHandlers();
     void ReleaseView(std::unique_ptr<sdk::admob::BannerView>& view,
-                     std::vector<sdk::sim::EventToken>& tokens);
+                     std::vector<sdk::EventToken>& tokens);
     void ReleaseInterstitial();
     void ReleaseRewarded();
     void ReleaseAppOpen();
@@ -122,7 +122,7 @@ private:
     std::shared_ptr<sdk::admob::InterstitialAd> _interstitialAd;
     std::shared_ptr<sdk::admob::RewardedAd> _rewardedAd;
     std::shared_ptr<sdk::admob::AppOpenAd> _appOpenAd;
-    std::vector<sdk::sim::EventToken> _bannerTokens, _collapsableTokens, _mrecTokens, _interTokens,
+    std::vector<sdk::EventToken> _bannerTokens, _collapsableTokens, _mrecTokens, _interTokens,
         _rewardedTokens, _appOpenTokens;
 
     int _bannerIndex = 0, _mrecIndex = 0, _interIndex = 0, _rewardIndex = 0, _appOpenIndex = 0;

@@ -55,7 +55,7 @@ void AdNetworkAppLovin::InterCounter(int value) {
 
 template <class E, class F>
 void AdNetworkAppLovin::Subscribe(E& event, F&& handler) {
-    const sdk::sim::EventToken token = event.Add(std::forward<F>(handler));
+    const sdk::EventToken token = event.Add(std::forward<F>(handler));
     _unsubscribe.push_back([&event, token] { event.Remove(token); });
 }
 

@@ -9,8 +9,8 @@
 
 #include "monetization/ads/AdNetworkBase.h"
 #include "monetization/events/EventEnums.h"
-#include "sdk/admob/adsim/Event.h"
 #include "sdk/applovin/MaxSdk.h"
+#include "sdk/common/Event.h"
 
 namespace Monetization::AdsManagement {
 
@@ -68,7 +68,7 @@ private:
     bool _bannerStatus = false;
     bool _mrecStatus = false;
     std::string _lastBannerLoadedNetwork, _lastMrecLoadedNetwork;
-    sdk::sim::EventToken _initToken = 0;
+    sdk::EventToken _initToken = 0;
     std::vector<std::function<void()>> _unsubscribe;
 };
 

@@ -11,7 +11,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/StaticReset.h"
 #include "engine/render/RenderSystem.h"
-#include "sdk/admob/adsim/AdScreen.h"
+#include "sdk/sim/Phone.h"
 
 namespace Monetization::AdsManagement {
 namespace {
@@ -19,8 +19,8 @@ namespace {
 using engine::Color;
 using engine::OverlayPainter;
 using engine::ScreenRect;
-using sdk::sim::AdScreen;
 using sdk::sim::DpToPixels;
+using sdk::sim::PhoneScreen;
 using sdk::sim::Surface;
 using sdk::sim::SurfaceControl;
 using sdk::sim::SurfaceKind;
@@ -163,8 +163,8 @@ void FullScreen(OverlayPainter& p, const Surface& s) {
 }  // namespace
 
 void AdOverlay::Paint(OverlayPainter& painter) {
-    if (AdScreen::ViewCount() == 0 && !AdScreen::FullScreenShowing()) return;
-    g_surfaces = AdScreen::Surfaces();
+    if (PhoneScreen::ViewCount() == 0 && !PhoneScreen::FullScreenShowing()) return;
+    g_surfaces = PhoneScreen::Surfaces();
     for (const Surface& s : g_surfaces) {
         if (s.fullScreen)
             FullScreen(painter, s);
@@ -176,7 +176,7 @@ void AdOverlay::Paint(OverlayPainter& painter) {
 bool AdOverlay::Press(int, engine::Vector2 screenPos, engine::PointerPhase phase) {
     // An ad acts on the press; the window keeps the rest of a taken press away from the game.
     if (phase != engine::PointerPhase::Down) return false;
-    return AdScreen::Click(screenPos.x, screenPos.y);
+    return PhoneScreen::Click(screenPos.x, screenPos.y);
 }
 
 bool AdOverlay::installed() {

@@ -1,8 +1,8 @@
 #pragma once
 // Shows the simulated phone's ads in the game's window: banners and MRECs where the SDKs placed
 // them, and the full-screen ad or consent form over everything with its countdown and controls.
-// Presses on an ad go to it (AdScreen::Click) and never reach the game. Without a renderer
-// (headless runs) nothing is installed.
+// Presses on an ad go to it (sdk::sim::PhoneScreen::Click) and never reach the game. Without a
+// renderer (headless runs) nothing is installed.
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/render/OverlayPainter.h"

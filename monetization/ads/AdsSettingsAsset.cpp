@@ -4,7 +4,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/StaticReset.h"
-#include "engine/platform/LaunchOptions.h"
+#include "sdk/common/SimConfig.h"
 
 namespace Monetization::AdsManagement {
 namespace {
@@ -21,7 +21,7 @@ AdsSetting* AdsSettingsAsset::Get(const std::string& path) {
     g_loaded = true;
     auto record = std::make_unique<AdsSetting>();
     const std::string file =
-        path.empty() ? engine::LaunchOptions::Current().dataDir + "/ads_settings.json" : path;
+        path.empty() ? sdk::SimConfig::Current().run.dataDir + "/ads_settings.json" : path;
     const AdsSettingLoadResult result = LoadAdsSetting(file, *record);
     if (!result.ok) {
         for (const auto& e : result.errors) engine::Debug::LogError(e);

@@ -7,12 +7,12 @@
 #include "monetization/ads/AdTestingTrigger.h"
 #include "monetization/ads/AdsManager.h"
 #include "monetization/events/EventsTracker.h"
-#include "sdk/admob/adsim/AdSimSystem.h"
+#include "sdk/sim/Phone.h"
 
 namespace Monetization::AdsManagement {
 
 void InstallAdSimulation(engine::Engine& engine) {
-    sdk::sim::AdSimSystem::Install(engine);
+    sdk::sim::InstallPhone(engine);
 }
 
 AdsManager* CreateAdsObject(AdsSetting* settings) {

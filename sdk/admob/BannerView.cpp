@@ -21,13 +21,13 @@ struct BannerState : std::enable_shared_from_this<BannerState> {
     bool impressionPending = false;
     ResponseInfo response;
 
-    sim::Event<> loadedEvent;
-    sim::Event<const LoadAdError&> failedEvent;
-    sim::Event<> openedEvent;
-    sim::Event<> closedEvent;
-    sim::Event<const AdValue&> paidEvent;
-    sim::Event<> clickedEvent;
-    sim::Event<> impressionEvent;
+    sdk::Event<> loadedEvent;
+    sdk::Event<const LoadAdError&> failedEvent;
+    sdk::Event<> openedEvent;
+    sdk::Event<> closedEvent;
+    sdk::Event<const AdValue&> paidEvent;
+    sdk::Event<> clickedEvent;
+    sdk::Event<> impressionEvent;
 
     std::string Kind() const { return mrec ? "mrec" : "banner"; }
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "sdk/admob/AdMobTypes.h"
-#include "sdk/admob/adsim/Event.h"
+#include "sdk/common/Event.h"
 
 namespace sdk::admob {
 
@@ -38,13 +38,13 @@ public:
     AdSize GetAdSize() const;
     ResponseInfo GetResponseInfo() const;
 
-    sim::Event<>& OnBannerAdLoaded;
-    sim::Event<const LoadAdError&>& OnBannerAdLoadFailed;
-    sim::Event<>& OnAdFullScreenContentOpened;
-    sim::Event<>& OnAdFullScreenContentClosed;
-    sim::Event<const AdValue&>& OnAdPaid;
-    sim::Event<>& OnAdClicked;
-    sim::Event<>& OnAdImpressionRecorded;
+    sdk::Event<>& OnBannerAdLoaded;
+    sdk::Event<const LoadAdError&>& OnBannerAdLoadFailed;
+    sdk::Event<>& OnAdFullScreenContentOpened;
+    sdk::Event<>& OnAdFullScreenContentClosed;
+    sdk::Event<const AdValue&>& OnAdPaid;
+    sdk::Event<>& OnAdClicked;
+    sdk::Event<>& OnAdImpressionRecorded;
 
     // For tests and tools: the view's surface id on sdk::sim::AdScreen, whether it shows an ad.
     uint64_t SurfaceId() const;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "sdk/admob/AdMobTypes.h"
-#include "sdk/admob/adsim/Event.h"
+#include "sdk/common/Event.h"
 
 namespace sdk::sim {
 enum class SurfaceKind;
@@ -34,12 +34,12 @@ public:
     // Real seconds since the ad loaded.
     double AgeSeconds() const;
 
-    sim::Event<> OnAdFullScreenContentOpened;
-    sim::Event<> OnAdFullScreenContentClosed;
-    sim::Event<const AdError&> OnAdFullScreenContentFailed;
-    sim::Event<const AdValue&> OnAdPaid;
-    sim::Event<> OnAdClicked;
-    sim::Event<> OnAdImpressionRecorded;
+    sdk::Event<> OnAdFullScreenContentOpened;
+    sdk::Event<> OnAdFullScreenContentClosed;
+    sdk::Event<const AdError&> OnAdFullScreenContentFailed;
+    sdk::Event<const AdValue&> OnAdPaid;
+    sdk::Event<> OnAdClicked;
+    sdk::Event<> OnAdImpressionRecorded;
 
 protected:
     FullScreenAd(std::string unit, sim::SurfaceKind kind, std::string kindName);

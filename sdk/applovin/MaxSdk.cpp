@@ -6,12 +6,12 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/StaticReset.h"
-#include "sdk/admob/adsim/AdEventLog.h"
-#include "sdk/admob/adsim/AdScreen.h"
-#include "sdk/admob/adsim/AdSimConfig.h"
-#include "sdk/admob/adsim/AdSimSystem.h"
-#include "sdk/admob/adsim/LoadOutcomes.h"
-#include "sdk/admob/adsim/SimScheduler.h"
+#include "sdk/sim/AdEventLog.h"
+#include "sdk/sim/AdScreen.h"
+#include "sdk/sim/AdSimConfig.h"
+#include "sdk/sim/AdSimSystem.h"
+#include "sdk/sim/LoadOutcomes.h"
+#include "sdk/sim/SimScheduler.h"
 
 namespace sdk::applovin {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "sdk/admob/adsim/Event.h"
 #include "sdk/common/AdSdkEnums.h"
+#include "sdk/common/Event.h"
 
 namespace sdk::applovin {
 
@@ -106,14 +106,14 @@ public:
 // The SDK's events. Handlers stay subscribed until removed; a fresh process state
 // (StaticReset) clears them.
 struct MaxSdkCallbacks {
-    using AdEvent = sim::Event<const std::string&, const MaxSdkBase::AdInfo&>;
-    using ErrorEvent = sim::Event<const std::string&, const MaxSdkBase::ErrorInfo&>;
+    using AdEvent = sdk::Event<const std::string&, const MaxSdkBase::AdInfo&>;
+    using ErrorEvent = sdk::Event<const std::string&, const MaxSdkBase::ErrorInfo&>;
     using DisplayErrorEvent =
-        sim::Event<const std::string&, const MaxSdkBase::ErrorInfo&, const MaxSdkBase::AdInfo&>;
+        sdk::Event<const std::string&, const MaxSdkBase::ErrorInfo&, const MaxSdkBase::AdInfo&>;
     using RewardEvent =
-        sim::Event<const std::string&, const MaxSdkBase::Reward&, const MaxSdkBase::AdInfo&>;
+        sdk::Event<const std::string&, const MaxSdkBase::Reward&, const MaxSdkBase::AdInfo&>;
 
-    static inline sim::Event<const MaxSdkBase::SdkConfiguration&> OnSdkInitializedEvent;
+    static inline sdk::Event<const MaxSdkBase::SdkConfiguration&> OnSdkInitializedEvent;
 
     struct Banner {
         static inline AdEvent OnAdLoadedEvent;

@@ -11,6 +11,9 @@ SdkOptions OptionsFromLaunch(const engine::LaunchOptions& launch, std::string si
     SdkOptions o;
     o.simConfigPath = std::move(simConfigPath);
     o.eventsLogPath = launch.eventsLog;
+    o.run.seed = launch.seed;
+    o.run.autoplay = launch.autoplay;
+    o.run.dataDir = launch.dataDir;
     for (const auto& [key, value] : launch.sim) o.simOverrides.push_back(key + "=" + value);
     return o;
 }
@@ -18,6 +21,7 @@ SdkOptions OptionsFromLaunch(const engine::LaunchOptions& launch, std::string si
 bool ConfigureFromCommandLine(const SdkOptions& options, std::vector<std::string>& errors) {
     const size_t before = errors.size();
     SimConfig& config = SimConfig::Current();
+    config.run = options.run;
     if (options.simConfigPath.empty())
         config.LoadDefaults(options.simOverrides, errors);
     else

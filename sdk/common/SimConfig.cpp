@@ -75,6 +75,7 @@ void SimConfig::Reset() {
     firebase = {};
     gameanalytics = {};
     solarengine = {};
+    run = {};
     raw_ = json::object();
     std::vector<std::string> ignored;
     // Registered SDKs go back to their defaults too.

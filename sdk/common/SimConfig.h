@@ -3,6 +3,7 @@
 // top-level key per SDK. The analytics back-ends' sections are read here into typed settings;
 // any other SDK registers a parser for its own section (RegisterSection) or reads the raw
 // section by name. Durations are real seconds on the engine clock.
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -41,6 +42,14 @@ struct SolarEngineSimSettings {
     bool failStart = false;     // initSeSdk is refused
 };
 
+// What the program's command line tells the simulated SDKs and the ads layer about this run.
+// The defaults are those of a run started without options.
+struct RunSettings {
+    uint32_t seed = 1;             // seeds the load outcomes of a network without a seed of its own
+    bool autoplay = false;         // a bot plays: nobody clicks, full-screen ads close by policy
+    std::string dataDir = "data";  // authored content (the ads settings record)
+};
+
 class SimConfig {
 public:
     static SimConfig& Current();
@@ -48,6 +57,8 @@ public:
     FirebaseSimSettings firebase;
     GameAnalyticsSimSettings gameanalytics;
     SolarEngineSimSettings solarengine;
+    // Set by ConfigureFromCommandLine; loading a file or defaults leaves it as it is.
+    RunSettings run;
 
     // The raw section (an empty object when the file has none), after overrides.
     const nlohmann::json& Section(std::string_view name) const;
@@ -69,7 +80,7 @@ public:
     using SectionParser = std::function<std::function<void()>(SectionReader& reader)>;
     static void RegisterSection(const std::string& name, SectionParser parser);
 
-    // Defaults, no file (also run by StaticReset).
+    // Defaults, no file, run settings of a run without options (also run by StaticReset).
     void Reset();
 
 private:

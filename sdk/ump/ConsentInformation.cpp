@@ -5,11 +5,11 @@
 #include "engine/core/StaticReset.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "sdk/admob/adsim/AdEventLog.h"
-#include "sdk/admob/adsim/AdScreen.h"
-#include "sdk/admob/adsim/AdSimConfig.h"
-#include "sdk/admob/adsim/AdSimSystem.h"
-#include "sdk/admob/adsim/SimScheduler.h"
+#include "sdk/sim/AdEventLog.h"
+#include "sdk/sim/AdScreen.h"
+#include "sdk/sim/AdSimConfig.h"
+#include "sdk/sim/AdSimSystem.h"
+#include "sdk/sim/SimScheduler.h"
 
 namespace sdk::ump {
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "monetization/ads/MainThreadCheck.h"
 #include "sdk/admob/BannerView.h"
-#include "sdk/admob/adsim/AdScreen.h"
 #include "sdk/applovin/MaxSdk.h"
+#include "sdk/sim/AdScreen.h"
 #include "tests/ads/AdsFixture.h"
 
 namespace adstest {

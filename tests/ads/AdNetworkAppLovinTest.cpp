@@ -9,8 +9,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "sdk/admob/BannerView.h"
-#include "sdk/admob/adsim/AdScreen.h"
 #include "sdk/applovin/MaxSdk.h"
+#include "sdk/sim/AdScreen.h"
 #include "tests/ads/AdsFixture.h"
 
 namespace adstest {

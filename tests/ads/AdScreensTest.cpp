@@ -15,8 +15,8 @@
 #include "monetization/ads/QV_RewardedButton.h"
 #include "monetization/ads/RewardedAdButton.h"
 #include "monetization/ads/SplashScreenManager.h"
-#include "sdk/admob/adsim/AdScreen.h"
 #include "sdk/applovin/MaxSdk.h"
+#include "sdk/sim/AdScreen.h"
 #include "tests/ads/AdsFixture.h"
 
 namespace adstest {

@@ -12,19 +12,22 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/LaunchOptions.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "sdk/admob/BannerView.h"
 #include "sdk/admob/FullScreenAd.h"
 #include "sdk/admob/MobileAds.h"
-#include "sdk/admob/adsim/AdScreen.h"
-#include "sdk/admob/adsim/AdSimConfig.h"
-#include "sdk/admob/adsim/AdSimSystem.h"
-#include "sdk/admob/adsim/LoadOutcomes.h"
 #include "sdk/applovin/MaxSdk.h"
+#include "sdk/common/SdkSetup.h"
 #include "sdk/common/SimConfig.h"
+#include "sdk/sim/AdScreen.h"
+#include "sdk/sim/AdSimConfig.h"
+#include "sdk/sim/AdSimSystem.h"
+#include "sdk/sim/LoadOutcomes.h"
 #include "sdk/ump/ConsentInformation.h"
 #include "tests/support/TestEngine.h"
 
@@ -167,6 +170,45 @@ TEST_F(SimTest, FillIsSeededPerUnitAndUnitsDoNotDisturbEachOther) {
     std::vector<bool> other;
     for (int i = 0; i < 200; ++i) other.push_back(draw("unit-a"));
     EXPECT_NE(alone, other);
+}
+
+// The program's seed reaches the fills through the SDK configuration, not a global: a network
+// without a seed of its own draws from the run's seed.
+TEST_F(SimTest, TheRunSeedFromTheCommandLineDrivesTheFills) {
+    s.admob.fillRate = 0.5;
+    ASSERT_EQ(s.admob.seed, 0u);
+    auto fills = [&](uint32_t seed) {
+        engine::LaunchOptions launch;
+        launch.seed = seed;
+        std::vector<std::string> errors;
+        EXPECT_TRUE(sdk::ConfigureFromCommandLine(sdk::OptionsFromLaunch(launch, ""), errors));
+        sim::LoadOutcomes::Reset();
+        std::vector<bool> out;
+        for (int i = 0; i < 64; ++i)
+            out.push_back(!sim::LoadOutcomes::Next("admob", "unit-a", s.admob, {1, 2, 3}).error);
+        return out;
+    };
+    const std::vector<bool> first = fills(5);
+    EXPECT_EQ(fills(5), first);
+    EXPECT_NE(fills(6), first);
+}
+
+// A windowed run has a viewer who closes ads; with --autoplay the bot plays and ads close by
+// their policy, as in headless runs.
+TEST(SimRunTest, AutoplayFromTheCommandLineClosesAdsWithoutAViewer) {
+    engine::StaticReset::ResetAll();
+    {
+        engine::EngineConfig config;
+        config.headless = false;
+        engine::Engine windowed(config);
+        EXPECT_FALSE(AdScreen::Unattended());
+        engine::LaunchOptions launch;
+        launch.autoplay = true;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(sdk::ConfigureFromCommandLine(sdk::OptionsFromLaunch(launch, ""), errors));
+        EXPECT_TRUE(AdScreen::Unattended());
+    }
+    engine::StaticReset::ResetAll();
 }
 
 // ---- threads -------------------------------------------------------------------------------

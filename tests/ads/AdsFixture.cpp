@@ -5,9 +5,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "sdk/admob/adsim/AdScreen.h"
-#include "sdk/admob/adsim/AdSimSystem.h"
 #include "sdk/common/SimConfig.h"
+#include "sdk/sim/AdScreen.h"
+#include "sdk/sim/AdSimSystem.h"
 
 namespace adstest {
 

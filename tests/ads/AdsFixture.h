@@ -15,8 +15,8 @@
 #include "monetization/ads/AdsManager.h"
 #include "monetization/events/EventsTracker.h"
 #include "monetization/settings/AdsSetting.h"
-#include "sdk/admob/adsim/AdSimConfig.h"
 #include "sdk/common/EventLog.h"
+#include "sdk/sim/AdSimConfig.h"
 #include "tests/support/TestEngine.h"
 
 namespace adstest {

@@ -9,7 +9,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "monetization/ads/MainThreadCheck.h"
 #include "monetization/ads/SplashScreenManager.h"
-#include "sdk/admob/adsim/AdScreen.h"
+#include "sdk/sim/AdScreen.h"
 #include "tests/ads/AdsFixture.h"
 
 namespace adstest {

@@ -2,12 +2,16 @@
 // the developer trigger of the test panel, and the MAX SDK key kept out of every log.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/platform/Application.h"
+#include "engine/platform/LaunchOptions.h"
 #include "engine/ui/EventSystem.h"
 #include "monetization/ads/AdTesting.h"
 #include "monetization/ads/AdsSettingsAsset.h"
 #include "monetization/ads/AdsSetup.h"
-#include "sdk/admob/adsim/AdScreen.h"
+#include "sdk/common/SdkSetup.h"
+#include "sdk/sim/Phone.h"
 #include "tests/ads/AdsFixture.h"
 
 namespace adstest {
@@ -33,7 +37,7 @@ TEST_F(AdsTest, ShippedSettingsServeAdsFromBothSimulatedNetworks) {
     // showBannerOnLoad in the shipped record: a banner is up.
     EXPECT_TRUE(AdsManager::BannerIsVisible);
     bool bannerOnScreen = false;
-    for (const auto& s : sdk::sim::AdScreen::Surfaces())
+    for (const auto& s : sdk::sim::PhoneScreen::Surfaces())
         bannerOnScreen |= s.kind == sdk::sim::SurfaceKind::Banner;
     EXPECT_TRUE(bannerOnScreen);
     // A later loader visit makes a copy that goes away.
@@ -41,6 +45,19 @@ TEST_F(AdsTest, ShippedSettingsServeAdsFromBothSimulatedNetworks) {
     EXPECT_TRUE(copy->isDuplicate());
     Frames(1);
     EXPECT_EQ(AdsManager::Instance, live);
+}
+
+// The record is read from the data folder the program's command line names (--data).
+TEST_F(AdsTest, TheSettingsRecordComesFromTheRunsDataFolder) {
+    testsupport::TempDir data;
+    std::ofstream(data.File("ads_settings.json")) << R"({"maxBanner": "from-the-run-folder"})";
+    engine::LaunchOptions launch;
+    launch.dataDir = data.path();
+    std::vector<std::string> errors;
+    ASSERT_TRUE(sdk::ConfigureFromCommandLine(sdk::OptionsFromLaunch(launch, ""), errors));
+    const AdsSetting* record = AdsSettingsAsset::Get();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->maxBanner, "from-the-run-folder");
 }
 
 TEST_F(AdsTest, MissingSettingsAreReported) {

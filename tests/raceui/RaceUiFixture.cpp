@@ -19,8 +19,8 @@
 #if MORPHWAY_RACEUI_TEST_ADS
 #include "monetization/ads/AdsManager.h"
 #include "monetization/ads/AdsSetup.h"
-#include "sdk/admob/adsim/AdScreen.h"
 #include "sdk/common/SdkSetup.h"
+#include "sdk/sim/AdScreen.h"
 #endif
 
 namespace raceuitest {

@@ -8,8 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "monetization/ads/AdOverlay.h"
-#include "sdk/admob/adsim/AdScreen.h"
-#include "sdk/admob/adsim/AdSimSystem.h"
+#include "sdk/sim/AdScreen.h"
+#include "sdk/sim/AdSimSystem.h"
 #include "tests/render/WindowedFixture.h"
 
 using namespace engine;

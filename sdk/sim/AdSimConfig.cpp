@@ -1,4 +1,4 @@
-#include "sdk/admob/adsim/AdSimConfig.h"
+#include "sdk/sim/AdSimConfig.h"
 
 #include <cmath>
 #include <memory>
@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/core/StaticReset.h"
 #include "sdk/common/SectionReader.h"
 #include "sdk/common/SimConfig.h"
 
@@ -15,6 +14,8 @@ namespace {
 
 using nlohmann::json;
 
+// The "admob", "applovin" and "ump" sections of sdk::SimConfig: its loads and its reset (to
+// defaults) store them here through the registered section readers.
 AdSimSettings& Stored() {
     static AdSimSettings s = AdSimSettings::Defaults();
     return s;
@@ -24,11 +25,6 @@ std::mutex& Mutex() {
     static std::mutex m;
     return m;
 }
-
-engine::StaticReset::Entry g_reset{"AdSimSettings", [] {
-                                       std::lock_guard lock(Mutex());
-                                       Stored() = AdSimSettings::Defaults();
-                                   }};
 
 const std::vector<std::string_view> kKinds = {"banner", "mrec", "interstitial", "rewarded",
                                               "appOpen"};

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace sdk::sim {
+namespace sdk {
 
 // Identifies one subscription; 0 is "none".
 using EventToken = uint64_t;
@@ -66,4 +66,4 @@ private:
     EventToken next_ = 0;
 };
 
-}  // namespace sdk::sim
+}  // namespace sdk

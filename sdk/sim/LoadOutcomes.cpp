@@ -1,11 +1,11 @@
-#include "sdk/admob/adsim/LoadOutcomes.h"
+#include "sdk/sim/LoadOutcomes.h"
 
 #include <map>
 #include <mutex>
 
 #include "engine/core/StaticReset.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/LaunchOptions.h"
+#include "sdk/common/SimConfig.h"
 
 namespace sdk::sim {
 namespace {
@@ -41,7 +41,7 @@ uint64_t SplitMix(uint64_t& state) {
 }  // namespace
 
 double LoadOutcomes::Draw(const std::string& network, const std::string& unit, uint32_t seed) {
-    const uint32_t s = seed != 0 ? seed : engine::LaunchOptions::Current().seed;
+    const uint32_t s = seed != 0 ? seed : SimConfig::Current().run.seed;
     const std::string key = network + "\n" + unit;
     std::lock_guard lock(S().mutex);
     auto [it, fresh] = S().streams.try_emplace(key, 0);

@@ -1,18 +1,14 @@
-#include "sdk/admob/adsim/AdSimSystem.h"
+#include "sdk/sim/AdSimSystem.h"
 
 #include <memory>
 
 #include "engine/core/MainThread.h"
-#include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
-#include "sdk/admob/adsim/AdScreen.h"
-#include "sdk/admob/adsim/SimScheduler.h"
+#include "sdk/sim/AdScreen.h"
+#include "sdk/sim/Phone.h"
+#include "sdk/sim/SimScheduler.h"
 
 namespace sdk::sim {
-namespace {
-engine::Engine* g_pending = nullptr;
-engine::StaticReset::Entry g_reset{"AdSimSystem", [] { g_pending = nullptr; }};
-}  // namespace
 
 double AdSimSystem::Delta() {
     const double now = engine::Time::realtimeSinceStartup();
@@ -40,13 +36,16 @@ void AdSimSystem::Install(engine::Engine& engine) {
     engine.AddSystem(std::make_unique<AdSimSystem>());
 }
 
+void InstallPhone(engine::Engine& engine) {
+    AdSimSystem::Install(engine);
+}
+
 void AdSimSystem::EnsureInstalled() {
     engine::Engine* e = engine::Engine::Current();
-    if (!e || e->GetSystem<AdSimSystem>() || g_pending == e) return;
-    g_pending = e;
+    if (!e || e->GetSystem<AdSimSystem>()) return;
+    // Calls before the install each post one; the first adds the system, the rest find it.
     engine::MainThread::Post([e] {
         if (engine::Engine::Current() == e) Install(*e);
-        g_pending = nullptr;
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The phone's screen as the ad SDKs use it: banner and MREC views at their positions, and at
 // most one full-screen ad (or consent form) over the game. Shared by the simulated SDKs; the
-// game's renderer draws what Surfaces() returns and passes pointer presses to Click() first.
+// game's renderer reads it, and passes pointer presses to it first, through PhoneScreen
+// (sdk/sim/Phone.h).
 //
 // A full-screen ad behaves as on a phone: when it opens (at the end of the frame that asked for
 // it) the application pauses, so the game's frame loop stops while real time goes on; when it
@@ -14,15 +15,11 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "engine/platform/Screen.h"
-#include "sdk/admob/adsim/AdSimConfig.h"
+#include "sdk/sim/AdSimConfig.h"
+#include "sdk/sim/Phone.h"
 
 namespace sdk::sim {
-
-enum class SurfaceKind { Banner, Mrec, Interstitial, Rewarded, AppOpen, ConsentForm };
-const char* ToString(SurfaceKind kind);
 
 // Where a view sits: a member of one of the SDKs' position enumerations, or a point.
 struct ViewPlacement {
@@ -36,39 +33,9 @@ struct ViewPlacement {
     static ViewPlacement Point(float xDp, float yDp) { return {Scheme::MaxPoint, 0, xDp, yDp}; }
 };
 
-// A clickable control of a surface: "close", "collapse", "consent" or "decline".
-struct SurfaceControl {
-    std::string id;
-    std::string text;
-    engine::ScreenRect rect;
-    bool enabled = true;
-};
-
-// One thing on screen, for drawing.
-struct Surface {
-    uint64_t id = 0;
-    std::string network;  // "AdMob", "AppLovin MAX", "Consent"
-    SurfaceKind kind = SurfaceKind::Banner;
-    std::string label;  // what to write on it: network and ad kind, and the filling network
-    std::string unit;   // the ad unit id
-    engine::ScreenRect rect;
-    bool fullScreen = false;
-    double secondsLeft = -1;  // countdown to the end of a full-screen ad; -1 without one
-    bool rewardEarned = false;
-    std::vector<SurfaceControl> controls;
-};
-
-class AdScreen {
+// What the renderer sees (PhoneScreen), and what the SDK stand-ins put there.
+class AdScreen : public PhoneScreen {
 public:
-    // ---- for the renderer and the input layer (main thread) ----
-    // Banners and MRECs that are visible, then the full-screen surface: the drawing order.
-    static std::vector<Surface> Surfaces();
-    // A press at (x, y): true when an ad took it, and the game must not see it. While a
-    // full-screen surface is up it takes every press.
-    static bool Click(float x, float y);
-    static bool FullScreenShowing();  // up, or asked for and opening at the end of the frame
-    static std::optional<Surface> FullScreen();
-
     // ---- views, for the SDK stand-ins (any thread) ----
     struct ViewHandlers {
         std::function<void()> onClick;     // main thread
@@ -87,7 +54,6 @@ public:
     // collapse control.
     static void SetViewExpanded(uint64_t id, bool expanded, float expandedHeightDp = 250);
     static std::optional<Surface> View(uint64_t id);
-    static size_t ViewCount();
 
     // ---- full-screen, for the SDK stand-ins (main thread) ----
     struct FullScreenRequest {
@@ -128,8 +94,5 @@ public:
     static void Step(double realDelta);
     static void Reset();
 };
-
-// Size in pixels of `dp` density-independent pixels on this screen.
-float DpToPixels(float dp);
 
 }  // namespace sdk::sim

@@ -1,4 +1,4 @@
-#include "sdk/admob/adsim/SimScheduler.h"
+#include "sdk/sim/SimScheduler.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "sdk/admob/adsim/AdSimConfig.h"
+#include "sdk/sim/AdSimConfig.h"
 
 namespace sdk::sim {
 

@@ -1,4 +1,4 @@
-#include "sdk/admob/adsim/AdScreen.h"
+#include "sdk/sim/AdScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/StaticReset.h"
-#include "engine/platform/LaunchOptions.h"
+#include "sdk/common/SimConfig.h"
 
 namespace sdk::sim {
 namespace {
@@ -249,7 +249,7 @@ float DpToPixels(float dp) {
     return dp * engine::Screen::dpi() / 160.f;
 }
 
-std::vector<Surface> AdScreen::Surfaces() {
+std::vector<Surface> PhoneScreen::Surfaces() {
     State& st = S();
     std::lock_guard lock(st.mutex);
     std::vector<Surface> out;
@@ -259,20 +259,20 @@ std::vector<Surface> AdScreen::Surfaces() {
     return out;
 }
 
-std::optional<Surface> AdScreen::FullScreen() {
+std::optional<Surface> PhoneScreen::FullScreen() {
     State& st = S();
     std::lock_guard lock(st.mutex);
     if (!st.full || !st.full->open) return std::nullopt;
     return FullSurface(*st.full);
 }
 
-bool AdScreen::FullScreenShowing() {
+bool PhoneScreen::FullScreenShowing() {
     State& st = S();
     std::lock_guard lock(st.mutex);
     return st.full.has_value();
 }
 
-bool AdScreen::Click(float x, float y) {
+bool PhoneScreen::Click(float x, float y) {
     State& st = S();
     Actions actions;
     {
@@ -382,7 +382,7 @@ std::optional<Surface> AdScreen::View(uint64_t id) {
     return out;
 }
 
-size_t AdScreen::ViewCount() {
+size_t PhoneScreen::ViewCount() {
     State& st = S();
     std::lock_guard lock(st.mutex);
     return st.views.size();
@@ -424,7 +424,7 @@ bool AdScreen::ClickFullScreen() {
 }
 
 bool AdScreen::Unattended() {
-    if (engine::LaunchOptions::Current().autoplay) return true;
+    if (SimConfig::Current().run.autoplay) return true;
     auto* e = engine::Engine::Current();
     return !e || e->config().headless;
 }

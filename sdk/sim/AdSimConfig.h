@@ -45,7 +45,7 @@ struct NetworkSimConfig {
     double loadSeconds = 1.0;
     double fillRate = 1.0;
     std::optional<int> failError;  // every load fails with this code
-    uint32_t seed = 0;             // 0: the launch seed
+    uint32_t seed = 0;             // 0: the run's seed (SimConfig::Current().run)
     std::map<std::string, UnitBehaviour> units;
     // Paid value of one impression by kind: AdMob in micro-units of `currency`, MAX in dollars.
     std::map<std::string, double> paid;

@@ -1,4 +1,4 @@
-#include "sdk/admob/adsim/AdEventLog.h"
+#include "sdk/sim/AdEventLog.h"
 
 namespace sdk::sim {
 
