@@ -15,7 +15,6 @@
 #include "monetization/events/AdsManagerLink.h"
 #include "monetization/events/FirebaseManager.h"
 #include "monetization/events/Qv_Extensions.h"
-#include "monetization/events/SceneClock.h"
 #include "sdk/firebase/FirebaseAnalytics.h"
 #include "sdk/gameanalytics/GameAnalytics.h"
 #include "sdk/solarengine/SolarEngine.h"
@@ -136,7 +135,13 @@ void EventsTracker::Awake() {
     ReadPrefs();
     _adCountsPerType.fill(0);
     _purchasableOfferShownCounts.fill(0);
-    SceneClock::Watch();
+    *_sceneLoadedAt = engine::Time::timeAsDouble();
+    engine::SceneManager::AddSceneLoadedListener(
+        [at = _sceneLoadedAt](engine::Scene&) { *at = engine::Time::timeAsDouble(); });
+}
+
+float EventsTracker::TimeSinceLevelLoad() const {
+    return static_cast<float>(engine::Time::timeAsDouble() - *_sceneLoadedAt);
 }
 
 void EventsTracker::ReadPrefs() {

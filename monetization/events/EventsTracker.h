@@ -8,6 +8,7 @@
 // routine later calls InitSolarEngine. Every operation runs on the main thread.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -149,6 +150,11 @@ private:
     std::array<int, EnumCount<PurchasableGameItemType>()> _purchasableOfferShownCounts{};
     float _oneSecondTimer = 0.f;
     bool _duplicate = false;  // a second tracker: it only destroys itself
+    // Scaled time of the last scene load (the settings-changed event waits 2 s after one). The
+    // engine's scene-loaded listener shares the cell, so it never writes to a tracker that is
+    // gone.
+    std::shared_ptr<double> _sceneLoadedAt = std::make_shared<double>(0.0);
+    float TimeSinceLevelLoad() const;
     bool _startupComplete = false;
 };
 

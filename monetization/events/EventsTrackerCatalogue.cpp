@@ -4,7 +4,6 @@
 #include "monetization/events/EventsTracker.h"
 #include "monetization/events/FirebaseManager.h"
 #include "monetization/events/Qv_Extensions.h"
-#include "monetization/events/SceneClock.h"
 #include "sdk/firebase/FirebaseAnalytics.h"
 #include "sdk/gameanalytics/GameAnalytics.h"
 
@@ -166,7 +165,7 @@ void EventsTracker::TrackOfferInteractionStatus(InteractionStatusType interactio
 }
 
 void EventsTracker::TrackSettingChanges(int stageId) {
-    if (SceneClock::TimeSinceLevelLoad() < 2.0f) return;
+    if (TimeSinceLevelLoad() < 2.0f) return;
     auto onOff = [](const std::string& key) -> std::string {
         return engine::PlayerPrefs::GetInt(key, 1) == 1 ? "on" : "off";
     };
