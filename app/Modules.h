@@ -1,7 +1,7 @@
 #pragma once
-// The engine modules of this build, in start-up order. app/CMakeLists.txt links every module
-// target that exists and defines MORPHWAY_HAVE_<NAME> for it; a module plugs in by adding its
-// entry to BuildModules() (Modules.cpp), without touching main() or the frame loop.
+// The modules of the game, each a step of start-up with its shutdown. BuildModules() is the
+// program's list in start-up order; tools and tests that start only part of the game pick the
+// modules they need from app::modules and hand them to app::Services in an app::Wiring.
 #include <functional>
 #include <vector>
 
@@ -15,12 +15,28 @@ namespace app {
 struct Module {
     const char* name;
     // After the engine (and the window) exist, before the scenes are registered. False (after
-    // an error line saying why) stops the program with exit status 1.
+    // an error line saying why) stops the start with exit status 1.
     std::function<bool(engine::Engine&, const engine::LaunchOptions&)> install;
     // After Engine::Shutdown, in reverse start-up order; may be empty.
     std::function<void()> shutdown;
 };
 
+namespace modules {
+Module Prefs();          // the store at --prefs, else the game's default location
+Module PrefsInMemory();  // a fresh store that lives only as long as the run (tools, tests)
+Module Physics();
+Module Anim();
+Module Audio();  // a sound device for windowed runs, the null device when headless
+Module Ui();
+Module Render();  // the render components of prefabs (the window is opened by Services)
+Module Sdk();     // the simulated SDKs' settings (data/sdk_sim.json, --sim) and the event log
+Module Ads();     // the simulated ad networks, drawn over the game when there is a window
+Module RaceContent();
+Module RaceVisuals();  // the race's looks only when something draws them
+Module RaceUi();
+}  // namespace modules
+
+// The whole game, in start-up order.
 std::vector<Module> BuildModules();
 
 }  // namespace app

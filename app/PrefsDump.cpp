@@ -3,16 +3,12 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/Game.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/LaunchOptions.h"
-
-#if MORPHWAY_HAVE_PREFS
 #include "engine/prefs/PlayerPrefs.h"
-#endif
 
 namespace app {
-
-#if MORPHWAY_HAVE_PREFS
 namespace {
 
 // The store recovers from a damaged file by moving it aside and starting empty; for a dump
@@ -35,12 +31,9 @@ bool OpenForDump(const std::string& path) {
 }
 
 }  // namespace
-#endif
 
 int DumpPrefs(const engine::LaunchOptions& options, std::ostream& out, std::ostream& err) {
-#if MORPHWAY_HAVE_PREFS
-    const std::string path =
-        options.prefsPath.empty() ? engine::PlayerPrefs::DefaultPath() : options.prefsPath;
+    const std::string path = PrefsPath(options);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         engine::PlayerPrefs::OpenInMemory();
@@ -52,12 +45,6 @@ int DumpPrefs(const engine::LaunchOptions& options, std::ostream& out, std::ostr
     out << engine::PlayerPrefs::DumpJson() << "\n";
     engine::PlayerPrefs::Close();
     return 0;
-#else
-    (void)options;
-    (void)out;
-    err << "morphway: error: this build has no preference store\n";
-    return 1;
-#endif
 }
 
 }  // namespace app

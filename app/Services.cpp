@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Game.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -12,20 +13,10 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/SystemInfo.h"
-
-#if MORPHWAY_HAVE_SCENES
 #include "scenes/SceneRegistry.h"
-#endif
 
 namespace app {
 namespace {
-
-constexpr bool kHaveWindow =
-#if MORPHWAY_HAVE_GAME_WINDOW
-    true;
-#else
-    false;
-#endif
 
 // --exit-after-first-step: announces the first fixed step on stdout (the start-up benchmark
 // waits for this line) and ends the run after that frame.
@@ -50,25 +41,31 @@ std::string Mode(bool windowed) {
 
 }  // namespace
 
-Services::Services(engine::LaunchOptions options) : options_(std::move(options)) {}
+Wiring GameWiring() {
+    Wiring w;
+    w.modules = BuildModules();
+    w.openWindow = engine::OpenGameWindow;
+    w.scenes = RegisterScenes;
+    return w;
+}
+
+Services::Services(engine::LaunchOptions options) : Services(std::move(options), GameWiring()) {}
+
+Services::Services(engine::LaunchOptions options, Wiring wiring)
+    : options_(std::move(options)), wiring_(std::move(wiring)) {}
 
 Services::~Services() {
     Shutdown();
 }
 
 bool Services::OpenWindow(bool hidden) {
-#if MORPHWAY_HAVE_GAME_WINDOW
     engine::GameWindowOptions w;
-    w.title = engine::Application::productName();
+    w.title = kGameName;
     w.hidden = hidden;
     std::string error;
-    window_ = engine::OpenGameWindow(*engine_, w, error);
+    window_ = wiring_.openWindow(*engine_, w, error);
     if (!window_) engine::Debug::LogWarning("Cannot open a window: " + error);
     return window_ != nullptr;
-#else
-    (void)hidden;
-    return false;
-#endif
 }
 
 int Services::Start() {
@@ -77,16 +74,17 @@ int Services::Start() {
         engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
     if (o.ramMb > 0) engine::SystemInfo::SetSystemMemorySizeOverride(o.ramMb);
 
+    const bool canDraw = wiring_.openWindow != nullptr;
     bool windowed = !o.headless;
     if (windowed && !engine::Application::HasDisplay()) {
         engine::Debug::Log("No display (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
         windowed = false;
-    } else if (windowed && !kHaveWindow) {
-        engine::Debug::Log("This build cannot open a window: running headless");
+    } else if (windowed && !canDraw) {
+        engine::Debug::Log("This run opens no window: running headless");
         windowed = false;
     }
-    if (!o.screenshot.empty() && !kHaveWindow) {
-        engine::Debug::LogError("Cannot take a screenshot: this build cannot draw");
+    if (!o.screenshot.empty() && !canDraw) {
+        engine::Debug::LogError("Cannot take a screenshot: this run cannot draw");
         return 1;
     }
     if (!o.seedGiven && windowed)
@@ -112,9 +110,8 @@ int Services::Start() {
     engine::Debug::Log("morphway " + engine::Application::version() + ": " + Mode(windowed) +
                        ", scene " + std::to_string(o.scene) + ", seed " + std::to_string(o.seed));
 
-    modules_ = BuildModules();
-    for (; installed_ < modules_.size(); ++installed_) {
-        const Module& m = modules_[installed_];
+    for (; installed_ < wiring_.modules.size(); ++installed_) {
+        const Module& m = wiring_.modules[installed_];
         if (m.install && !m.install(*engine_, o)) {
             engine::Debug::LogError(std::string("Module ") + m.name + " failed to start");
             return 1;
@@ -127,9 +124,8 @@ int Services::Start() {
             [fired](engine::Scene&) { return std::make_unique<FirstStepProbe>(fired); });
     }
 
-#if MORPHWAY_HAVE_SCENES
-    RegisterScenes();
-#endif
+    if (!wiring_.scenes) return 0;
+    wiring_.scenes();
     if (!engine::SceneManager::IsRegistered(o.scene)) {
         engine::Debug::LogError("--scene " + std::to_string(o.scene) +
                                 ": this build has no scene with that index (scenes: " +
@@ -171,7 +167,7 @@ void Services::Shutdown() {
     shutDown_ = true;
     if (engine_) engine_->Shutdown();
     while (installed_ > 0) {
-        const Module& m = modules_[--installed_];
+        const Module& m = wiring_.modules[--installed_];
         if (m.shutdown) m.shutdown();
     }
     engine_.reset();

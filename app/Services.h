@@ -1,34 +1,57 @@
 #pragma once
-// Everything the program runs on, created and torn down in one place:
+// Everything a run of the game stands on, created and torn down in one place. The program,
+// the tools, the benchmarks and the tests that start the game all start it here, each with
+// its Wiring (the whole game for the program):
 //   Start:    platform settings from the command line, the Engine, the window (when there is
-//             a display and a renderer), the modules (prefs, physics, tweens...), the scenes,
-//             then the first scene.
+//             a display and the wiring opens one), the modules (prefs, physics, tweens...), the
+//             scenes, then the first scene.
 //   Run:      the headless or the windowed frame loop.
 //   Shutdown: Engine::Shutdown (OnApplicationQuit, scenes destroyed), the modules in reverse
 //             order (the preference store is closed last), then the engine and the window.
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/FrameLoop.h"
 #include "app/Modules.h"
+#include "engine/platform/GameWindow.h"
 #include "engine/platform/LaunchOptions.h"
 
 namespace engine {
 class Engine;
-class GameWindow;
 }  // namespace engine
 
 namespace app {
 
+// What a run is made of.
+struct Wiring {
+    // Started in this order, shut down in reverse.
+    std::vector<Module> modules;
+    // Opens the window and installs the renderer. Null: every run is headless and draws
+    // nothing (tools, tests), whatever the display.
+    std::function<std::unique_ptr<engine::GameWindow>(
+        engine::Engine&, const engine::GameWindowOptions&, std::string&)>
+        openWindow;
+    // Registers the scenes; the run then enters LaunchOptions::scene. Null: no scene is
+    // registered or entered (the caller registers and enters its own).
+    std::function<void()> scenes;
+};
+
+// The program: every module of the game, the SDL window, every scene.
+Wiring GameWiring();
+
 class Services {
 public:
     explicit Services(engine::LaunchOptions options);
+    Services(engine::LaunchOptions options, Wiring wiring);
     ~Services();
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
     // 0 when the program can run; otherwise its exit status (after an error line): 2 for a
-    // scene index the build does not have, 1 when the window or a module cannot start.
+    // scene index the game does not have, 1 when the window or a module cannot start (the
+    // modules started before it are shut down by Shutdown).
     int Start();
     struct Result {
         RunSummary summary;
@@ -47,11 +70,11 @@ private:
     bool OpenWindow(bool hidden);
 
     engine::LaunchOptions options_;
+    Wiring wiring_;
     // Declared before the engine so that it is destroyed after it: the renderer's systems in
     // the engine still need the window's context when they go.
     std::unique_ptr<engine::GameWindow> window_;
     std::unique_ptr<engine::Engine> engine_;
-    std::vector<Module> modules_;
     size_t installed_ = 0;
     bool shutDown_ = false;
 };

@@ -1,39 +1,23 @@
 #include "boot/GameServices.h"
 
-#include "engine/core/StaticReset.h"
-
-#if MORPHWAY_BOOT_HAS_ADS
-#include "monetization/ads/AdsManager.h"
-#endif
-#if MORPHWAY_BOOT_HAS_EVENTS
-#include "monetization/events/EventsTracker.h"
-#endif
-#if __has_include("boot/AudioManager.h")
 #include "boot/AudioManager.h"
-#define MORPHWAY_BOOT_HAS_AUDIO_MANAGER 1
-#endif
+#include "engine/core/StaticReset.h"
+#include "monetization/ads/AdsManager.h"
+#include "monetization/events/EventsTracker.h"
 
-#if MORPHWAY_BOOT_HAS_ADS
-namespace {
 using Monetization::AdsManagement::AdsManager;
-AdsManager* Ads() {
+
+AdsManager* GameServices::LiveAds() {
     AdsManager* a = AdsManager::Instance;
     return a && !a->isDuplicate() ? a : nullptr;
 }
-}  // namespace
-#endif
 
 bool GameServices::HasAds() {
-#if MORPHWAY_BOOT_HAS_ADS
-    return Ads() != nullptr;
-#else
-    return false;
-#endif
+    return LiveAds() != nullptr;
 }
 
 void GameServices::SetInterstitialPacing(bool returningPlayer) {
-#if MORPHWAY_BOOT_HAS_ADS
-    AdsManager* a = Ads();
+    AdsManager* a = LiveAds();
     if (!a || !a->adsSettings) return;
     if (returningPlayer) {
         a->adsSettings->interstitialGap = 10;
@@ -41,50 +25,33 @@ void GameServices::SetInterstitialPacing(bool returningPlayer) {
     } else {
         a->adsSettings->interstitialGap = 60;
     }
-#else
-    (void)returningPlayer;
-#endif
 }
 
 void GameServices::ShowMrecAtTop() {
-#if MORPHWAY_BOOT_HAS_ADS
-    if (AdsManager* a = Ads()) {
+    if (AdsManager* a = LiveAds()) {
         a->ShowMrec();
         a->RepositionMrec(sdk::admob::AdPosition::Top, sdk::applovin::AdViewPosition::TopCenter);
     }
-#endif
 }
 
 void GameServices::HideMrec() {
-#if MORPHWAY_BOOT_HAS_ADS
-    if (AdsManager* a = Ads()) a->HideMrec();
-#endif
+    if (AdsManager* a = LiveAds()) a->HideMrec();
 }
 
 void GameServices::ShowBannerAtBottom() {
-#if MORPHWAY_BOOT_HAS_ADS
-    if (AdsManager* a = Ads()) {
+    if (AdsManager* a = LiveAds()) {
         a->ShowBanner();
         a->RepositionBanner(sdk::admob::AdPosition::Bottom,
                             sdk::applovin::BannerPosition::BottomCenter);
     }
-#endif
 }
 
 void GameServices::SetPlayIdleInterstitial(bool on) {
-#if MORPHWAY_BOOT_HAS_ADS
-    if (AdsManager* a = Ads(); a && a->adsSettings) a->adsSettings->PlayIdleInterstital = on;
-#else
-    (void)on;
-#endif
+    if (AdsManager* a = LiveAds(); a && a->adsSettings) a->adsSettings->PlayIdleInterstital = on;
 }
 
 void GameServices::PlayInterstitialAd(const std::string& placement) {
-#if MORPHWAY_BOOT_HAS_ADS
-    if (AdsManager* a = Ads()) a->PlayInterstitialAd(placement, false);
-#else
-    (void)placement;
-#endif
+    if (AdsManager* a = LiveAds()) a->PlayInterstitialAd(placement, false);
 }
 
 namespace {
@@ -98,49 +65,31 @@ void GameServices::SetEventObserver(std::function<void(const std::string&)> obse
 
 void GameServices::TrackEvent(const std::string& name) {
     if (g_eventObserver) g_eventObserver(name);
-#if MORPHWAY_BOOT_HAS_EVENTS
     if (auto* e = Monetization::EventsTracking::EventsTracker::Instance) e->TrackEvent(name);
-#else
-    (void)name;
-#endif
 }
 
 void GameServices::TrackLevelStart(int stage) {
     if (g_eventObserver) g_eventObserver("levelStart " + std::to_string(stage));
-#if MORPHWAY_BOOT_HAS_EVENTS
     if (auto* e = Monetization::EventsTracking::EventsTracker::Instance)
         e->TrackLevelProgressionStatus(sdk::gameanalytics::GAProgressionStatus::Start, stage,
                                        "none", "none", "main");
-#else
-    (void)stage;
-#endif
 }
 
 void GameServices::TrackLevelComplete(int stage) {
     if (g_eventObserver) g_eventObserver("levelComplete " + std::to_string(stage));
-#if MORPHWAY_BOOT_HAS_EVENTS
     if (auto* e = Monetization::EventsTracking::EventsTracker::Instance)
         e->TrackLevelProgressionStatus(sdk::gameanalytics::GAProgressionStatus::Complete, stage,
                                        "none", "none", "main");
-#else
-    (void)stage;
-#endif
 }
 
 void GameServices::PlayVehicleChangeSound() {
-#if MORPHWAY_BOOT_HAS_AUDIO_MANAGER
     if (AudioManager::instance) AudioManager::instance->PlayVehicleChangeSound();
-#endif
 }
 
 void GameServices::PlayWinSound() {
-#if MORPHWAY_BOOT_HAS_AUDIO_MANAGER
     if (AudioManager::instance) AudioManager::instance->PlayWinSound();
-#endif
 }
 
 void GameServices::EnableHaptic() {
-#if MORPHWAY_BOOT_HAS_AUDIO_MANAGER
     if (AudioManager::instance) AudioManager::instance->EnableHaptic();
-#endif
 }

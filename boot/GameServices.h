@@ -1,13 +1,20 @@
 #pragma once
 // The calls the loader and the race make into services that live in other modules (the ads
 // facade, the events tracker, sound and vibration). Each call reaches the live instance when
-// there is one and does nothing otherwise, so a scene runs in builds and tests without them.
+// there is one and does nothing otherwise, so a scene runs in tests that never create them.
 #include <functional>
 #include <string>
+
+namespace Monetization::AdsManagement {
+class AdsManager;
+}
 
 class GameServices {
 public:
     // ---- ads facade ----
+    // The facade the loader made, or null: none yet, or only a second copy that is about to
+    // destroy itself.
+    static Monetization::AdsManagement::AdsManager* LiveAds();
     static bool HasAds();
     // Loader pacing: "Level" exists -> gap 10 and timer 10, else gap 60 (timer unchanged).
     static void SetInterstitialPacing(bool returningPlayer);

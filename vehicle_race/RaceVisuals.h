@@ -1,11 +1,15 @@
 #pragma once
 // Whether the race builds its looks (segment parts, form models, effects): only when something
-// will draw them, i.e. a windowed run or a headless run that takes a screenshot. A headless
-// race without a picture (the bot, the level checker, benchmarks) skips them: they never
-// affect the physics or the rules.
-#include "engine/platform/LaunchOptions.h"
+// will draw them. The program decides when it starts (a window, or a hidden surface for a
+// screenshot); a headless race without a picture (the bot, the level checker, benchmarks) skips
+// them: they never affect the physics or the rules. Until a run decides, looks are built, so
+// scene tests see the whole race.
+class RaceVisuals {
+public:
+    static bool Wanted();
+    static void SetWanted(bool wanted);
+};
 
 inline bool RaceVisualsWanted() {
-    const engine::LaunchOptions& o = engine::LaunchOptions::Current();
-    return !o.headless || !o.screenshot.empty();
+    return RaceVisuals::Wanted();
 }

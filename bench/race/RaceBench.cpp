@@ -27,13 +27,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/LaunchOptions.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "scenes/RaceScene.h"
 #include "tools/level_check/RaceCheck.h"
 #include "vehicle_race/GameManager.h"
@@ -77,20 +73,12 @@ struct Recording {
 
 Recording Record(int level) {
     Recording rec;
-    engine::LaunchOptions launch;
-    launch.headless = true;
-    engine::LaunchOptions::SetCurrent(launch);
-    engine::EngineConfig config;
-    auto eng = std::make_unique<engine::Engine>(config);
-    engine::Physics::Install(*eng);
-    engine::PlayerPrefs::OpenInMemory();
     RaceSceneOptions o;
     o.autoplay = true;
     o.testing = true;
     o.level = level;
-    engine::SceneManager::Register(1, "VehicleRace",
-                                   [o](engine::Scene& s) { BuildRaceScene(s, o); });
-    eng->SwitchScene(1);
+    racecheck::Session session(1, o);
+    engine::Engine* eng = &session.engine();
     eng->Frame(1.0 / 60.0);
     for (engine::Component* c : eng->activeScene().components()) {
         auto* col = dynamic_cast<engine::Collider*>(c);
@@ -133,7 +121,6 @@ Recording Record(int level) {
     }
     rec.fixedSteps = eng->fixedStepSerial() - firstStep;
     rec.engineFrames = static_cast<int64_t>(rec.frames.size());
-    eng->Shutdown();
     return rec;
 }
 

@@ -29,7 +29,8 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 spdlog::logger& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
         auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-        auto l = std::make_shared<spdlog::logger>("morphway", sink);
+        // The pattern prints no logger name; the lines are the game's own.
+        auto l = std::make_shared<spdlog::logger>("log", sink);
         l->set_pattern("[%l] %v");
         l->set_level(spdlog::level::trace);
         return l;

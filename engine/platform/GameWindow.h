@@ -12,7 +12,7 @@ namespace engine {
 class Engine;
 
 struct GameWindowOptions {
-    std::string title;
+    std::string title;  // the game's name
     int width = Screen::kDefaultWidth;
     int height = Screen::kDefaultHeight;
     // Draw into an offscreen surface instead of a visible window (screenshots of headless runs).

@@ -1,7 +1,8 @@
 #pragma once
-// How the program was started (its command line), readable by every module: whether a bot
-// plays, where the event log goes, settings of the simulated services. The program sets it
-// once before the engine starts; read it from anywhere afterwards.
+// How the program was started (its command line): whether a bot plays, where the event log
+// goes, settings of the simulated services. The program hands it to each module it starts
+// (app::Module::install); a part that needs a setting gets it from there. Current() is the
+// older way in, still read by a few parts until they take their settings from the program.
 #include <cstdint>
 #include <optional>
 #include <string>

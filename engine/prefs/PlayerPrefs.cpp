@@ -140,10 +140,15 @@ bool PlayerPrefs::Open(const std::string& path) {
         OpenInMemory();
         return false;
     }
+    if (path.empty()) {
+        Debug::LogError("PlayerPrefs: no store file given; keeping the preferences in memory");
+        OpenInMemory();
+        return false;
+    }
     // Absolute, so that error lines are unambiguous and the checkpointer's connection opens
     // the same file whatever the working directory becomes.
     std::error_code ec;
-    std::string file = path.empty() ? DefaultPath() : path;
+    std::string file = path;
     if (auto absolute = std::filesystem::absolute(file, ec); !ec) file = absolute.string();
     std::lock_guard lock(g_mutex);
     CloseLocked();
@@ -185,7 +190,7 @@ std::string PlayerPrefs::DumpJson() {
     return Store().DumpJson();
 }
 
-std::string PlayerPrefs::DefaultPath() {
+std::string PlayerPrefs::DefaultPath(std::string_view application) {
     std::string base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') {  // relative values are to be ignored
@@ -198,7 +203,7 @@ std::string PlayerPrefs::DefaultPath() {
         }
         base = std::string(home && *home ? home : ".") + "/.local/share";
     }
-    return base + "/morphway/prefs.db";
+    return base + "/" + std::string(application) + "/prefs.db";
 }
 
 PlayerPrefs::CheckpointStats PlayerPrefs::GetCheckpointStats() {

@@ -39,7 +39,8 @@ public:
     static bool Save();
 
     // Opens the store file (creating it and its directory); the store opened before is closed.
-    // An empty path means DefaultPath(). False when the store had to fall back to memory.
+    // The game names the file (DefaultPath gives the usual place); an empty path is an error
+    // and keeps the store in memory. False when the store had to fall back to memory.
     static bool Open(const std::string& path);
     // A fresh empty store that lives only as long as the process (tests, --prefs-dump of nothing).
     static void OpenInMemory();
@@ -52,8 +53,8 @@ public:
     // The whole store as one JSON object, keys sorted: ints as integers, floats as numbers with
     // a fraction or exponent ("2.0"), strings as strings.
     static std::string DumpJson();
-    // $XDG_DATA_HOME/morphway/prefs.db, else ~/.local/share/morphway/prefs.db.
-    static std::string DefaultPath();
+    // $XDG_DATA_HOME/<application>/prefs.db, else ~/.local/share/<application>/prefs.db.
+    static std::string DefaultPath(std::string_view application);
 
     struct CheckpointStats {
         uint64_t checkpoints = 0;  // checkpoints run by the background thread

@@ -11,13 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefs/PlayerPrefs.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/support/TestEngine.h"
-
-#if MORPHWAY_HAVE_PREFS
-#include "engine/core/StaticReset.h"
-#include "engine/prefs/PlayerPrefs.h"
-#endif
 
 namespace {
 
@@ -130,18 +126,6 @@ TEST(ProgramTest, WithoutADisplayTheRunIsHeadless) {
     EXPECT_EQ(r.out.rfind("morphway: 3 frames", 0), 0u) << r.out;
 }
 
-#if !MORPHWAY_HAVE_GAME_WINDOW
-TEST(ProgramTest, AScreenshotThisBuildCannotTakeIsAFailure) {
-    testsupport::TempDir dir;
-    auto r =
-        RunProgram(kProgram, Headless(dir, {"--frames", "5", "--screenshot", dir.File("s.png")}));
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("Cannot take a screenshot: this build cannot draw"), std::string::npos)
-        << r.err;
-    EXPECT_FALSE(std::filesystem::exists(dir.File("s.png")));
-}
-#endif
-
 TEST(ProgramTest, LogLevelFiltersTheLines) {
     testsupport::TempDir dir;
     auto r = RunProgram(kProgram, Headless(dir, {"--frames", "70", "--log-level", "warning"}));
@@ -175,8 +159,6 @@ TEST(ProgramTest, SigintAndSigtermStopTheRunCleanly) {
         EXPECT_TRUE(std::regex_search(r.out, std::regex("^morphway: \\d+ frames, "))) << r.out;
     }
 }
-
-#if MORPHWAY_HAVE_PREFS
 
 TEST(ProgramTest, PrefsDumpPrintsTheStoreAPreviousRunWrote) {
     testsupport::TempDir dir;
@@ -231,7 +213,5 @@ TEST(ProgramTest, PrefsDumpOfADamagedStoreFailsAndKeepsTheBytes) {
     }
     EXPECT_TRUE(kept);
 }
-
-#endif  // MORPHWAY_HAVE_PREFS
 
 }  // namespace

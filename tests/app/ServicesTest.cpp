@@ -1,5 +1,6 @@
 // The program in-process: parsed flags reach the platform and every module through
-// LaunchOptions, and shutdown runs in the order that keeps late preference writes.
+// LaunchOptions, modules start in order and stop in reverse, a module that cannot start stops
+// the start, and shutdown runs in the order that keeps late preference writes.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -11,15 +12,14 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SystemInfo.h"
-#include "tests/support/TestEngine.h"
-
-#if MORPHWAY_HAVE_PREFS
 #include "engine/prefs/PlayerPrefs.h"
-#endif
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST_F(ServicesTest, FlagsReachTheGameThroughLaunchOptions) {
     app::Services services(o);
     ASSERT_EQ(services.Start(), 0);
 
-    const engine::LaunchOptions& seen = engine::LaunchOptions::Current();
+    const engine::LaunchOptions& seen = services.options();
     EXPECT_TRUE(seen.headless);
     EXPECT_TRUE(seen.autoplay);
     EXPECT_EQ(seen.frames, 12);
@@ -105,7 +105,63 @@ TEST_F(ServicesTest, QuitEndsTheRunAfterTheFrame) {
     EXPECT_EQ(r.exitCode, 0);
 }
 
-#if MORPHWAY_HAVE_PREFS
+// Modules that write what happens to them into one list.
+struct Journal {
+    std::vector<std::string> lines;
+    app::Module Step(const char* name, bool starts = true) {
+        return {name,
+                [this, name, starts](engine::Engine& e, const engine::LaunchOptions& o) {
+                    lines.push_back(std::string("start ") + name + (o.headless ? " headless" : "") +
+                                    (engine::Engine::Current() == &e ? "" : " without engine"));
+                    return starts;
+                },
+                [this, name] { lines.push_back(std::string("stop ") + name); }};
+    }
+    app::Wiring Wiring(std::vector<app::Module> modules) {
+        app::Wiring w;
+        w.modules = std::move(modules);
+        w.scenes = [this] {
+            lines.push_back("scenes");
+            engine::SceneManager::Register(0, "Empty", [](engine::Scene&) {});
+        };
+        return w;
+    }
+};
+
+struct QuitNote : engine::MonoBehaviour {
+    std::vector<std::string>* lines = nullptr;
+    void OnApplicationQuit() override { lines->push_back("quit"); }
+};
+
+TEST_F(ServicesTest, ModulesStartInOrderBeforeTheScenesAndStopInReverseAfterTheEngine) {
+    Journal j;
+    {
+        // Not --headless, but this wiring opens no window: the modules see a headless run.
+        engine::LaunchOptions o;
+        o.frames = 2;
+        app::Services services(o, j.Wiring({j.Step("a"), j.Step("b"), j.Step("c")}));
+        ASSERT_EQ(services.Start(), 0);
+        EXPECT_FALSE(services.windowed());
+        engine::GameObject::Create("Note")->AddComponent<QuitNote>()->lines = &j.lines;
+        EXPECT_EQ(services.Run().summary.frames, 2);
+    }
+    const std::vector<std::string> expected = {
+        "start a headless", "start b headless", "start c headless", "scenes", "quit",
+        "stop c",           "stop b",           "stop a"};
+    EXPECT_EQ(j.lines, expected);
+}
+
+TEST_F(ServicesTest, AModuleThatCannotStartStopsTheStartAndOnlyTheStartedOnesStop) {
+    Journal j;
+    {
+        app::Services services(engine::LaunchOptions{},
+                               j.Wiring({j.Step("a"), j.Step("b", false), j.Step("c")}));
+        EXPECT_EQ(services.Start(), 1);
+        EXPECT_TRUE(log_.ContainsSubstring("Module b failed to start"));
+    }
+    const std::vector<std::string> expected = {"start a headless", "start b headless", "stop a"};
+    EXPECT_EQ(j.lines, expected);
+}
 
 // Writes a key when the application quits, as the game's savers do.
 struct SaveOnQuit : engine::MonoBehaviour {
@@ -130,7 +186,5 @@ TEST_F(ServicesTest, ShutdownClosesTheStoreAfterTheEngineSoLateWritesAreKept) {
     engine::PlayerPrefs::Close();
     EXPECT_TRUE(log_.Texts(engine::LogLevel::Warning).empty());
 }
-
-#endif  // MORPHWAY_HAVE_PREFS
 
 }  // namespace

@@ -309,10 +309,10 @@ TEST_F(PlayerPrefsLifecycle, DefaultPathFollowsTheXdgDataDirectory) {
         const char* home;
         const char* expected;
     } const rows[] = {
-        {"/data/xdg", "/home/p", "/data/xdg/morphway/prefs.db"},
-        {nullptr, "/home/p", "/home/p/.local/share/morphway/prefs.db"},
-        {"", "/home/p", "/home/p/.local/share/morphway/prefs.db"},
-        {"relative/dir", "/home/p", "/home/p/.local/share/morphway/prefs.db"},
+        {"/data/xdg", "/home/p", "/data/xdg/somegame/prefs.db"},
+        {nullptr, "/home/p", "/home/p/.local/share/somegame/prefs.db"},
+        {"", "/home/p", "/home/p/.local/share/somegame/prefs.db"},
+        {"relative/dir", "/home/p", "/home/p/.local/share/somegame/prefs.db"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.xdg ? r.xdg : "(unset)");
@@ -322,7 +322,7 @@ TEST_F(PlayerPrefsLifecycle, DefaultPathFollowsTheXdgDataDirectory) {
             unsetenv("XDG_DATA_HOME");
         }
         setenv("HOME", r.home, 1);
-        EXPECT_EQ(PlayerPrefs::DefaultPath(), r.expected);
+        EXPECT_EQ(PlayerPrefs::DefaultPath("somegame"), r.expected);
     }
     for (const auto& s : saved) {
         if (s.value) {

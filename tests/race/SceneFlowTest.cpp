@@ -4,20 +4,20 @@
 
 #include <cmath>
 
+#include "app/Modules.h"
 #include "boot/SplashManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Physics.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "monetization/ads/AdsManager.h"
-#include "monetization/ads/AdsSetup.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/game/TestGame.h"
 #include "tools/level_check/RaceCheck.h"
 #include "vehicle_race/GameManager.h"
 #include "vehicle_race/LEVELMANAGER.h"
@@ -26,29 +26,34 @@ namespace {
 
 using engine::PlayerPrefs;
 
+// Physics and the simulated ads under the game's scenes, autoplayed; each test opens the
+// store it needs and then enters the loader.
+app::Wiring SceneFlowWiring() {
+    app::Wiring w;
+    w.modules = {app::modules::Physics(), app::modules::Ads(), app::modules::RaceVisuals()};
+    return w;
+}
+
+engine::LaunchOptions Autoplayed() {
+    engine::LaunchOptions o = testsupport::TestGame::Headless();
+    o.autoplay = true;
+    o.seconds = 1000;  // the test drives the frames; the bot must not end the run
+    return o;
+}
+
 class SceneFlowTest : public testing::Test {
 protected:
-    SceneFlowTest() {
-        engine::Physics::Install(te.engine());
-        Monetization::AdsManagement::InstallAdSimulation(te.engine());
-        engine::LaunchOptions o;
-        o.headless = true;
-        o.autoplay = true;
-        o.seconds = 1000;  // the test drives the frames; the bot must not end the run
-        engine::LaunchOptions::SetCurrent(o);
-        RegisterScenes();
-    }
+    SceneFlowTest() { RegisterScenes(); }
     ~SceneFlowTest() override {
-        te.engine().Shutdown();
+        te.services().Shutdown();
         PlayerPrefs::Close();
-        engine::LaunchOptions::SetCurrent({});
     }
     int Active() { return te.engine().activeScene().buildIndex(); }
     SplashManager* Splash() {
         auto* go = engine::GameObject::Find("SplashManager");
         return go ? go->GetComponent<SplashManager>() : nullptr;
     }
-    testsupport::TestEngine te;
+    testsupport::TestGame te{SceneFlowWiring(), Autoplayed()};
 };
 
 TEST_F(SceneFlowTest, TheLoaderFillsTheBarAndSwitchesAfterAtLeastOnePointEightSeconds) {
@@ -62,7 +67,7 @@ TEST_F(SceneFlowTest, TheLoaderFillsTheBarAndSwitchesAfterAtLeastOnePointEightSe
     double t = 0;
     while (Active() == 0 && t < 5) {
         te.Frames(1);
-        t += testsupport::TestEngine::kFrame;
+        t += testsupport::TestGame::kFrame;
         if (Active() != 0) break;
         const float fill = s->fillImage->fillAmount();
         EXPECT_LE(fill - last, 3.f * engine::Time::deltaTime() + 1e-5f);
@@ -112,7 +117,7 @@ TEST_F(SceneFlowTest, AnAutoplayedFirstRaceFromAFreshStoreStoresTheWin) {
     double t = 0;
     while (!PlayerPrefs::HasKey("Level") && t < 90) {
         te.Frames(6);
-        t += 6 * testsupport::TestEngine::kFrame;
+        t += 6 * testsupport::TestGame::kFrame;
     }
     ASSERT_EQ(Active(), 1);
     ASSERT_TRUE(GameManager::instance);

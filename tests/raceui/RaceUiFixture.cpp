@@ -1,43 +1,42 @@
 #include "tests/raceui/RaceUiFixture.h"
 
-#include "engine/anim/Tweens.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSystem.h"
+#include "app/Modules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Vibration.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/EventSystem.h"
+#include "monetization/ads/AdsManager.h"
+#include "monetization/ads/AdsSetup.h"
 #include "scenes/LoaderScene.h"
+#include "sdk/common/SdkSetup.h"
+#include "sdk/sim/AdScreen.h"
 #include "vehicle_race/LEVELMANAGER.h"
 #include "vehicle_race/RaceContent.h"
 #include "vehicle_race/ui/RaceInterfaceHandle.h"
 #include "vehicle_race/ui/UiManager.h"
 
-#if MORPHWAY_RACEUI_TEST_ADS
-#include "monetization/ads/AdsManager.h"
-#include "monetization/ads/AdsSetup.h"
-#include "sdk/common/SdkSetup.h"
-#include "sdk/sim/AdScreen.h"
-#endif
-
 namespace raceuitest {
+namespace {
 
-RaceUiTest::RaceUiTest() {
-    engine::PlayerPrefs::OpenInMemory();
+// The interface's modules. The ads come later, in the tests that ask for them (EnableAds), and
+// LoadRace registers the scenes.
+app::Wiring InterfaceWiring() {
+    using namespace app::modules;
+    app::Wiring w;
+    w.modules = {PrefsInMemory(), Physics(), Anim(), Audio(), Ui(), RaceUi()};
+    return w;
+}
+
+}  // namespace
+
+RaceUiTest::RaceUiTest() : t(InterfaceWiring()) {
     engine::Screen::SetResolution(540, 960);
-    engine::Physics::Install(t.engine());
-    engine::Tweens::Install(t.engine());
-    engine::AudioSystem::Install(t.engine(), false);
-    es = &engine::EventSystem::Install(t.engine());
-    engine::AudioClip::SetDirectory(testsupport::SourceDir() + "/data/audio");
+    es = t.engine().GetSystem<engine::EventSystem>();
     engine::Vibration::SetBackend([this](int64_t ms, int) {
         vibrations.push_back(ms);
         return true;
     });
-    RaceInterfaceBuilder::Install();
 }
 
 RaceUiTest::~RaceUiTest() {
@@ -83,7 +82,6 @@ UiManager& RaceUiTest::manager() const {
 }
 
 bool RaceUiTest::EnableAds() {
-#if MORPHWAY_RACEUI_TEST_ADS
     sdk::SdkOptions so;
     so.simConfigPath = testsupport::SourceDir() + "/data/sdk_sim.json";
     so.simOverrides = {"admob.initSeconds=0",
@@ -113,21 +111,14 @@ bool RaceUiTest::EnableAds() {
         return false;
     }
     return true;
-#else
-    return false;
-#endif
 }
 
 bool RaceUiTest::AdShowing() {
-#if MORPHWAY_RACEUI_TEST_ADS
     return sdk::sim::AdScreen::FullScreenShowing();
-#else
-    return false;
-#endif
 }
 
 void RaceUiTest::WaitForAdToClose(double maxSeconds) {
-    for (double s = 0; s < maxSeconds && AdShowing(); s += testsupport::TestEngine::kFrame)
+    for (double s = 0; s < maxSeconds && AdShowing(); s += testsupport::TestGame::kFrame)
         t.Frames(1);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A headless race scene with its interface, built as the program builds it: the race scene of
-// the race module with the interface joined through SceneExtensions, the loader as scene 0, a
-// fresh in-memory preference store and a recording vibration backend. Controls are tapped
+// A headless race scene with its interface, built as the program builds it: the modules the
+// interface needs started through app::Services, the race scene of the race module with the
+// interface joined through SceneExtensions, the loader as scene 0, a fresh in-memory preference
+// store and a recording vibration backend. Controls are tapped
 // through the event system at their place on the 540 x 960 screen, as a finger would.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "engine/ui/EventSystem.h"
 #include "scenes/RaceScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/game/TestGame.h"
 #include "vehicle_race/RaceEnums.h"
 #include "vehicle_race/TutorialHandler.h"
 #include "vehicle_race/VehicleController.h"
@@ -53,7 +55,7 @@ protected:
     UiManager& manager() const;
 
     // Brings the ads layer up with the simulated networks (short load and show times) and
-    // waits until a rewarded ad is ready. False when this build has no ads module.
+    // waits until a rewarded ad is ready. False (after a failure) when none becomes ready.
     bool EnableAds();
     // Runs frames until no full-screen ad is up (the simulation closes it by itself).
     void WaitForAdToClose(double maxSeconds = 10.0);
@@ -70,7 +72,7 @@ protected:
     static bool Shown(const engine::GameObject* go);
     static bool Shown(const engine::Component* c);
 
-    testsupport::TestEngine t;
+    testsupport::TestGame t;
     engine::EventSystem* es = nullptr;
     std::vector<int64_t> vibrations;  // milliseconds of every vibration the device got
 };

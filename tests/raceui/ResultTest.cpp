@@ -17,16 +17,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "monetization/ads/AdsManager.h"
 #include "tests/raceui/RaceUiFixture.h"
 #include "vehicle_race/LEVELMANAGER.h"
 #include "vehicle_race/ui/ArrowMultiplier.h"
 #include "vehicle_race/ui/RewardedPanelHandler.h"
 #include "vehicle_race/ui/RewardedVehicleData.h"
 #include "vehicle_race/ui/UiManager.h"
-
-#if MORPHWAY_RACEUI_TEST_ADS
-#include "monetization/ads/AdsManager.h"
-#endif
 
 using raceuitest::RaceUiTest;
 
@@ -138,7 +135,7 @@ TEST_F(Result, ClaimWithoutAnAdLeavesThePanel) {
 // Second place pays 300; with the arrow on x5 the offer is 1500, and claiming it adds 1500 in
 // all (the multiplied reward replaces the position reward).
 TEST_F(Result, ClaimingTheMultipliedRewardForAnAd) {
-    if (!EnableAds()) GTEST_SKIP() << "no ads module in this build";
+    ASSERT_TRUE(EnableAds());
     LoadReturning(4, 500);
     FinishRace(1);
     WaitForAdToClose();  // the win panel's interstitial of a returning player
@@ -174,8 +171,7 @@ TEST_F(Result, ClaimingTheMultipliedRewardForAnAd) {
 // The first win shows no interstitial and leaves the gap alone; from the second win on the
 // "WinpanelAd" interstitial is asked for with the gap cleared.
 TEST_F(Result, InterstitialFromTheSecondWinOn) {
-    if (!EnableAds()) GTEST_SKIP() << "no ads module in this build";
-#if MORPHWAY_RACEUI_TEST_ADS
+    ASSERT_TRUE(EnableAds());
     using Monetization::AdsManagement::AdsManager;
     struct Case {
         int winsBefore;
@@ -197,7 +193,6 @@ TEST_F(Result, InterstitialFromTheSecondWinOn) {
         }
         WaitForAdToClose();
     }
-#endif
 }
 
 class VehiclePanel : public RaceUiTest {
@@ -320,7 +315,7 @@ TEST_F(VehiclePanel, SkippedWhenTheWinWrapsTheLevelsOrAllAreUnlocked) {
 }
 
 TEST_F(VehiclePanel, UnlockForAnAdMakesTheNextRaceOfferTheVehicle) {
-    if (!EnableAds()) GTEST_SKIP() << "no ads module in this build";
+    ASSERT_TRUE(EnableAds());
     Load(1, 1.f, 0);
     Vehicle(1)->levelUnlocked = 9;
     const VehicleType type = Vehicle(1)->type;

@@ -25,7 +25,7 @@ const VehicleData* Row(VehicleType type) {
 TEST_F(RewardedButtons, HoverBoardForAnAdTakesTheRowAway) {
     const int level = LevelOffering(VehicleType::HoverBoard);
     if (level < 0) GTEST_SKIP() << "no level offers the hover board";
-    const bool ads = EnableAds();
+    ASSERT_TRUE(EnableAds());
     RaceSceneOptions options;
     options.testing = true;
     options.level = level;
@@ -37,15 +37,6 @@ TEST_F(RewardedButtons, HoverBoardForAnAdTakesTheRowAway) {
     ShapeTransfromButtonHandler* hover = ui().FormButton(VehicleType::HoverBoard);
     ASSERT_TRUE(Shown(hover));
     VehicleMainController* player = hover->player;
-
-    if (!ads) {
-        // Without an ad the tap changes nothing.
-        ASSERT_TRUE(Tap(hover));
-        Seconds(0.5);
-        EXPECT_NE(player->newVehicleType, VehicleType::HoverBoard);
-        EXPECT_TRUE(Shown(hover));
-        return;
-    }
     ASSERT_TRUE(Tap(hover));
     EXPECT_TRUE(AdShowing());
     WaitForAdToClose();
@@ -61,7 +52,7 @@ TEST_F(RewardedButtons, HoverBoardForAnAdTakesTheRowAway) {
 }
 
 TEST_F(RewardedButtons, AnAdPaidUpgradeRaisesTheLevelButNotThePrice) {
-    if (!EnableAds()) GTEST_SKIP() << "no ads module in this build";
+    ASSERT_TRUE(EnableAds());
     engine::PlayerPrefs::SetInt("Level", 5);
     engine::PlayerPrefs::SetInt("LevelIndex", 5 % LevelCount());
     PrefsManager::SetUserCash(10);

@@ -4,16 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Services.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/LaunchOptions.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "scenes/RaceScene.h"
 #include "vehicle_race/AIManager.h"
 #include "vehicle_race/GameManager.h"
 #include "vehicle_race/LEVELMANAGER.h"
@@ -28,29 +26,6 @@ namespace racecheck {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-// A fresh engine with the race scene registered under index 1.
-struct Session {
-    explicit Session(uint32_t seed, RaceSceneOptions options) {
-        // A headless run without a picture, as the program's own headless runs.
-        engine::LaunchOptions launch = engine::LaunchOptions::Current();
-        launch.headless = true;
-        engine::LaunchOptions::SetCurrent(launch);
-        engine::EngineConfig config;
-        config.seed = seed;
-        engine = std::make_unique<engine::Engine>(config);
-        engine::Physics::Install(*engine);
-        engine::PlayerPrefs::OpenInMemory();
-        engine::SceneManager::Register(1, "VehicleRace",
-                                       [options](engine::Scene& s) { BuildRaceScene(s, options); });
-        engine->SwitchScene(1);
-    }
-    ~Session() {
-        engine->Shutdown();
-        engine.reset();
-    }
-    std::unique_ptr<engine::Engine> engine;
-};
 
 RacerResult ResultOf(const GameManager& gm, VehicleMainController* r) {
     RacerResult out;
@@ -85,6 +60,32 @@ float HandOver(PlatformTypes kind) {
 
 }  // namespace
 
+Session::Session(uint32_t seed, const RaceSceneOptions& options) {
+    // A headless run without a picture, as the program's own headless runs.
+    engine::LaunchOptions launch;
+    launch.headless = true;
+    launch.seed = seed;
+    launch.seedGiven = true;
+    launch.scene = 1;
+    app::Wiring wiring;
+    wiring.modules = {app::modules::PrefsInMemory(), app::modules::Physics(),
+                      app::modules::RaceVisuals()};
+    wiring.scenes = [options] {
+        engine::SceneManager::Register(1, "VehicleRace",
+                                       [options](engine::Scene& s) { BuildRaceScene(s, options); });
+    };
+    services_ = std::make_unique<app::Services>(std::move(launch), std::move(wiring));
+    if (services_->Start() != 0) engine::Debug::LogError("The race could not start");
+}
+
+Session::~Session() {
+    services_->Shutdown();
+}
+
+engine::Engine& Session::engine() {
+    return services_->engine();
+}
+
 LevelRun RunLevel(const NewLevelDataSO* table, int index, const RunOptions& o) {
     LevelRun run;
     run.index = index;
@@ -99,7 +100,7 @@ LevelRun RunLevel(const NewLevelDataSO* table, int index, const RunOptions& o) {
         Session s(o.seed, options);
         double t = 0;
         while (t < o.timeoutSeconds) {
-            s.engine->Frame(kFrame);
+            s.engine().Frame(kFrame);
             t += kFrame;
             ++run.frames;
             GameManager* gm = GameManager::instance;
@@ -139,7 +140,7 @@ float RunTrial(VehicleType form, PlatformTypes kind, uint32_t seed) {
     options.testing = true;
     options.levels = &table;
     Session s(seed, options);
-    s.engine->Frame(kFrame);  // the course is built when the scene starts
+    s.engine().Frame(kFrame);  // the course is built when the scene starts
     LEVELMANAGER* lm = LEVELMANAGER::Instance;
     GameManager* gm = GameManager::instance;
     if (!lm || !gm || lm->placed.size() < 2) return -1.f;
@@ -156,7 +157,7 @@ float RunTrial(VehicleType form, PlatformTypes kind, uint32_t seed) {
     double t = 0, enter = -1, lastProgressAt = 0;
     float bestZ = racer->transform()->position().z;
     while (t < 90) {
-        s.engine->Frame(kFrame);
+        s.engine().Frame(kFrame);
         t += kFrame;
         const float z = racer->transform()->position().z;
         if (std::getenv("RACE_TRACE") && static_cast<int>(t * 60) % 15 == 0) Trace(t, *gm);

@@ -1,16 +1,38 @@
 #pragma once
 // Headless runs of the vehicle race for the level checker, the tests and the benchmarks: a
 // whole level with the bot and the computer racers, or one form across one platform kind.
-// Each run has its own engine and an in-memory preference store.
+// Each run is started as the program starts (app::Services), with only what a race needs.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "scenes/RaceScene.h"
 #include "vehicle_race/RaceEnums.h"
 
+namespace app {
+class Services;
+}
+namespace engine {
+class Engine;
+}
 struct NewLevelDataSO;
 
 namespace racecheck {
+
+// A headless run with the race scene of `options` as scene 1, entered at once: an in-memory
+// preference store, physics, and none of the looks (nothing draws them).
+class Session {
+public:
+    Session(uint32_t seed, const RaceSceneOptions& options);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    engine::Engine& engine();
+
+private:
+    std::unique_ptr<app::Services> services_;
+};
 
 struct RacerResult {
     std::string name;

@@ -1,7 +1,7 @@
 #pragma once
-// The race interface's calls into the ads facade. Without a live facade (a build or a test
-// without the ads module) a rewarded request is answered "not rewarded" at once and the other
-// calls do nothing, as when no ad is available.
+// The race interface's calls into the ads facade (GameServices::LiveAds). Without a live
+// facade (a test that never visits the loader) a rewarded request is answered "not rewarded"
+// at once and the other calls do nothing, as when no ad is available.
 #include <functional>
 #include <string>
 

@@ -1,6 +1,5 @@
-// The program with the race interface joined to the race scene: the same start-up as
-// app/main.cpp plus RaceInterfaceBuilder::Install(), for looking at the interface (windowed,
-// --screenshot, --autoplay) while the program's module list does not install it yet.
+// The program, started as app/main.cpp starts it, for looking at the race interface
+// (windowed, --screenshot, --autoplay).
 //
 // MORPHWAY_PREVIEW_SCREEN=settings opens the settings panel when a race scene starts;
 // MORPHWAY_PREVIEW_SCREEN=win finishes the race second at once (the result flow follows 2 s
@@ -19,7 +18,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "vehicle_race/LEVELMANAGER.h"
-#include "vehicle_race/ui/RaceInterfaceBuilder.h"
 #include "vehicle_race/ui/UiManager.h"
 
 int main(int argc, char** argv) {
@@ -29,7 +27,6 @@ int main(int argc, char** argv) {
     if (parsed.options.prefsDump) return app::DumpPrefs(parsed.options, std::cout, std::cerr);
 
     app::ShutdownSignals::Install();
-    RaceInterfaceBuilder::Install();
     app::Services services(parsed.options);
     if (int status = services.Start(); status != 0) return status;
     if (const char* screen = std::getenv("MORPHWAY_PREVIEW_SCREEN")) {
