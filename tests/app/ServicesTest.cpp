@@ -163,6 +163,20 @@ TEST_F(ServicesTest, AModuleThatCannotStartStopsTheStartAndOnlyTheStartedOnesSto
     EXPECT_EQ(j.lines, expected);
 }
 
+// A tool's wiring opens no window: a screenshot asked of it fails before anything starts,
+// instead of a run that ends without the picture.
+TEST_F(ServicesTest, AScreenshotFromARunThatCannotDrawFailsTheStart) {
+    Journal j;
+    engine::LaunchOptions o;
+    o.headless = true;
+    o.frames = 1;
+    o.screenshot = dir_.File("shot.png");
+    app::Services services(o, j.Wiring({j.Step("a")}));
+    EXPECT_EQ(services.Start(), 1);
+    EXPECT_TRUE(log_.ContainsSubstring("Cannot take a screenshot: this run cannot draw"));
+    EXPECT_TRUE(j.lines.empty());
+}
+
 // Writes a key when the application quits, as the game's savers do.
 struct SaveOnQuit : engine::MonoBehaviour {
     void OnApplicationQuit() override { engine::PlayerPrefs::SetInt("SavedOnQuit", 1); }

@@ -22,7 +22,6 @@ TestGame::~TestGame() {
 engine::LaunchOptions TestGame::Headless() {
     engine::LaunchOptions o;
     o.headless = true;
-    o.seedGiven = true;
     o.dataDir = SourceDir() + "/data";
     return o;
 }
