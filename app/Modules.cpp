@@ -138,9 +138,8 @@ Module RaceContent() {
     // half the data.
     return {"race_content",
             [](engine::Engine&, const engine::LaunchOptions& o) {
-                ::RaceContent::SetDataDir(o.dataDir);
-                const engine::DataErrors& problems = ::RaceContent::Problems();
-                return problems.ok();
+                ::RaceContent::Register(engine::ContentSet::Process());
+                return engine::ContentSet::Process().LoadLogged(o.dataDir);
             },
             nullptr};
 }

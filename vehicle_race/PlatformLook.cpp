@@ -1,16 +1,14 @@
 #include "vehicle_race/PlatformLook.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/StaticReset.h"
 #include "engine/core/Transform.h"
+#include "engine/data/ContentSet.h"
 #include "engine/render/MeshRenderer.h"
 #include "vehicle_race/RaceVisuals.h"
 
 using engine::Color;
 
 namespace {
-std::map<platformVariant, PlatformLook::Palette> g_palettes;
-engine::StaticReset::Entry g_reset{"PlatformLook", [] { g_palettes.clear(); }};
 
 bool ParseHex(const std::string& s, Color& out) {
     if (s.size() != 7 || s[0] != '#') return false;
@@ -41,13 +39,12 @@ Color Resolve(const std::string& key, platformVariant v) {
 }
 }  // namespace
 
-void PlatformLook::SetPalettes(std::map<platformVariant, Palette> palettes) {
-    g_palettes = std::move(palettes);
-}
-
 const PlatformLook::Palette* PlatformLook::PaletteOf(platformVariant v) {
-    auto it = g_palettes.find(v);
-    return it == g_palettes.end() ? nullptr : &it->second;
+    using Palettes = std::map<platformVariant, Palette>;
+    const Palettes* all = engine::ContentSet::Process().Find<Palettes>("race.palettes");
+    if (!all) return nullptr;
+    auto it = all->find(v);
+    return it == all->end() ? nullptr : &it->second;
 }
 
 void PlatformLook::Awake() {

@@ -22,9 +22,9 @@ public:
     };
     std::vector<Part> parts;
 
-    // Palette key -> colour, one table per variant (data/platforms/palettes.json).
+    // Palette key -> colour, one table per variant (data/platforms/palettes.json, the race's
+    // "race.palettes" table of the program's content set).
     using Palette = std::map<std::string, engine::Color>;
-    static void SetPalettes(std::map<platformVariant, Palette> palettes);
     static const Palette* PaletteOf(platformVariant v);
 
     void ApplyPalette(platformVariant variant);

@@ -2,27 +2,20 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 
-#include "engine/core/StaticReset.h"
 #include "engine/data/DataReader.h"
-#include "engine/data/JsonFile.h"
 #include "engine/data/Prefab.h"
 #include "vehicle_race/RacePrefabLoaders.h"
 
+using engine::ContentLoad;
 using engine::DataErrors;
 using engine::DataReader;
 
 namespace {
 
-std::string g_dir = "data";
-std::optional<RaceContent> g_content;
-DataErrors g_problems;
-engine::StaticReset::Entry g_reset{"RaceContent", [] {
-                                       g_dir = "data";
-                                       g_content.reset();
-                                       g_problems.Clear();
-                                   }};
+// Reference tables shared by the race's loaders.
+constexpr const char* kVehicleNames = "Vehicles";
+constexpr const char* kTemplateNames = "platform templates";
 
 // The SimplePlatform entry of a template's root, checked without building the template.
 void CheckTemplate(const engine::Prefab& prefab, PlatformTypes kind, DataErrors& errors) {
@@ -52,103 +45,105 @@ void CheckTemplate(const engine::Prefab& prefab, PlatformTypes kind, DataErrors&
     errors.Error(prefab.file(), "/components", "a segment template needs a SimplePlatform");
 }
 
-}  // namespace
-
-std::string RaceContent::TemplatePath(const std::string& dataDir, PlatformTypes kind) {
-    return dataDir + "/platforms/" + ToString(kind) + ".json";
+bool LoadVehicles(ContentLoad& load, VehicleDataSO& out) {
+    const std::string path = load.File(0);
+    if (!VehicleDataSO::Load(path, out, load.errors())) return false;
+    for (int t = 0; t < kVehicleTypeCount; ++t) {
+        const auto type = static_cast<VehicleType>(t);
+        const bool has = std::any_of(out.data.begin(), out.data.end(),
+                                     [&](const VehicleData& d) { return d.vehicleType == type; });
+        if (!has) load.errors().Error(path, "/data", "no row for " + ToString(type));
+    }
+    for (const VehicleData& d : out.data)
+        load.names().Define(kVehicleNames, ToString(d.vehicleType));
+    // A missing row is reported above; the forms that have one are still checked.
+    return true;
 }
 
-bool RaceContent::Load(const std::string& dataDir, RaceContent& out, DataErrors& errors) {
-    RegisterRacePrefabLoaders();
-    const size_t before = errors.errorCount();
-    RaceContent c;
-    const std::string vehiclesPath = dataDir + "/vehicles.json";
-    const std::string levelsPath = dataDir + "/levels.json";
-    const bool vehiclesOk = VehicleDataSO::Load(vehiclesPath, c.vehicles, errors);
-    const bool levelsOk = NewLevelDataSO::Load(levelsPath, c.levels, errors);
+bool LoadLevels(ContentLoad& load, NewLevelDataSO& out) {
+    const std::string path = load.File(0);
+    if (!NewLevelDataSO::Load(path, out, load.errors())) return false;
+    for (size_t i = 0; i < out.Data.size(); ++i) {
+        const levelData& l = out.Data[i];
+        const std::string at = "/Data/" + std::to_string(i);
+        for (size_t p = 0; p < l.platforms.size(); ++p) {
+            const std::string kind = ToString(l.platforms[p]);
+            load.names().Use(kTemplateNames, kind, path, at + "/platforms/" + std::to_string(p),
+                             "no template for " + kind);
+        }
+        for (size_t v = 0; v < l.vehicles.size(); ++v) {
+            const std::string form = ToString(l.vehicles[v]);
+            load.names().Use(kVehicleNames, form, path, at + "/vehicles/" + std::to_string(v),
+                             "no vehicle row for " + form);
+        }
+    }
+    return true;
+}
 
+// One file per kind, in kind order (see TemplateFiles).
+bool LoadTemplates(ContentLoad& load, RaceContent::Templates& out) {
+    RegisterRacePrefabLoaders();
+    const size_t before = load.errors().errorCount();
     for (int k = 0; k < kPlatformTypesCount; ++k) {
         const auto kind = static_cast<PlatformTypes>(k);
-        const std::string path = TemplatePath(dataDir, kind);
+        const std::string path = load.File(static_cast<size_t>(k));
         if (!std::filesystem::exists(path)) {
-            errors.Error(path, "", "missing template of " + ToString(kind));
+            load.errors().Error(path, "", "missing template of " + ToString(kind));
             continue;
         }
-        auto prefab = engine::Prefab::Load(path, errors);
+        auto prefab = engine::Prefab::Load(path, load.errors());
         if (!prefab) continue;
-        CheckTemplate(*prefab, kind, errors);
-        c.platforms.push_back({kind, prefab});
+        CheckTemplate(*prefab, kind, load.errors());
+        out.push_back({kind, prefab});
+        load.names().Define(kTemplateNames, ToString(kind));
     }
+    return load.errors().errorCount() == before;
+}
 
-    const std::string palettesPath = dataDir + "/platforms/palettes.json";
-    DataReader::ReadFile(palettesPath, errors, [&](DataReader& root) {
+bool LoadPalettes(ContentLoad& load, RaceContent::Palettes& out) {
+    const size_t before = load.errors().errorCount();
+    DataReader::ReadFile(load.File(0), load.errors(), [&](DataReader& root) {
         for (const char* name : {"city", "snow", "sand"}) {
             const auto v = static_cast<platformVariant>(
                 engine::EnumTable::Find("platformVariant")->ValueOf(name).value_or(0));
             root.Object(name, [&](DataReader& p) {
                 p.ForEachMember([&](const std::string& key, DataReader& value) {
                     engine::Color col;
-                    if (value.Get(col)) c.palettes[v][key] = col;
+                    if (value.Get(col)) out[v][key] = col;
                 });
             });
         }
     });
-
-    if (vehiclesOk) {
-        for (int t = 0; t < kVehicleTypeCount; ++t) {
-            const auto type = static_cast<VehicleType>(t);
-            const bool has =
-                std::any_of(c.vehicles.data.begin(), c.vehicles.data.end(),
-                            [&](const VehicleData& d) { return d.vehicleType == type; });
-            if (!has) errors.Error(vehiclesPath, "/data", "no row for " + ToString(type));
-        }
-    }
-    if (levelsOk) {
-        for (size_t i = 0; i < c.levels.Data.size(); ++i) {
-            const levelData& l = c.levels.Data[i];
-            const std::string at = "/Data/" + std::to_string(i);
-            for (size_t p = 0; p < l.platforms.size(); ++p) {
-                const bool has =
-                    std::any_of(c.platforms.begin(), c.platforms.end(),
-                                [&](const auto& t) { return t.kind == l.platforms[p]; });
-                if (!has)
-                    errors.Error(levelsPath, at + "/platforms/" + std::to_string(p),
-                                 "no template for " + ToString(l.platforms[p]));
-            }
-            if (!vehiclesOk) continue;
-            for (size_t v = 0; v < l.vehicles.size(); ++v) {
-                const bool has = std::any_of(
-                    c.vehicles.data.begin(), c.vehicles.data.end(),
-                    [&](const VehicleData& d) { return d.vehicleType == l.vehicles[v]; });
-                if (!has)
-                    errors.Error(levelsPath, at + "/vehicles/" + std::to_string(v),
-                                 "no vehicle row for " + ToString(l.vehicles[v]));
-            }
-        }
-    }
-    out = std::move(c);
-    return errors.errorCount() == before;
+    return load.errors().errorCount() == before;
 }
 
-const RaceContent& RaceContent::Get() {
-    if (!g_content) {
-        RaceContent c;
-        g_problems.Clear();
-        Load(g_dir, c, g_problems);
-        if (!g_problems.empty()) g_problems.Log();
-        PlatformLook::SetPalettes(c.palettes);
-        g_content = std::move(c);
-    }
-    return *g_content;
+std::vector<std::string> TemplateFiles() {
+    std::vector<std::string> files;
+    for (int k = 0; k < kPlatformTypesCount; ++k)
+        files.push_back("platforms/" + ToString(static_cast<PlatformTypes>(k)) + ".json");
+    return files;
 }
 
-const DataErrors& RaceContent::Problems() {
-    Get();
-    return g_problems;
+}  // namespace
+
+void RaceContent::Register(engine::ContentSet& set) {
+    set.Register<VehicleDataSO>(kVehicles, {"vehicles.json"}, LoadVehicles, {kVehicleNames});
+    set.Register<NewLevelDataSO>(kLevels, {"levels.json"}, LoadLevels);
+    set.Register<Templates>(kPlatforms, TemplateFiles(), LoadTemplates);
+    set.Register<Palettes>(kPalettes, {"platforms/palettes.json"}, LoadPalettes);
 }
 
-void RaceContent::SetDataDir(const std::string& dir) {
-    g_dir = dir;
-    g_content.reset();
-    VehicleDataSO::SetSharedPath(dir + "/vehicles.json");
+RaceContent RaceContent::From(const engine::ContentSet& set) {
+    return {set.Get<VehicleDataSO>(kVehicles), set.Get<NewLevelDataSO>(kLevels),
+            set.Get<Templates>(kPlatforms), set.Get<Palettes>(kPalettes)};
+}
+
+RaceContent RaceContent::Get() {
+    return From(engine::ContentSet::Process());
+}
+
+bool RaceContent::LoadProcessContent(const std::string& dataDir) {
+    engine::ContentSet& set = engine::ContentSet::Process();
+    if (!set.Has(kLevels)) Register(set);
+    return set.LoadLogged(dataDir);
 }

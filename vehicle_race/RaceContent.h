@@ -1,36 +1,43 @@
 #pragma once
-// Every authored table of the vehicle race, loaded and checked together: the vehicle table,
-// the level table, one segment template per platform kind (data/platforms/<Kind>.json) and the
-// palettes of the level looks. Besides each file's own checks it reports what only the whole
-// set shows: a level naming a kind without a template or a form without a vehicle row, a
-// template without an end point, a form missing from the vehicle table. Every problem names
-// the file and the entry.
+// The authored tables of the vehicle race, registered in a content set (engine/data/ContentSet):
+// the vehicle table, the level table, one segment template per platform kind
+// (data/platforms/<Kind>.json) and the palettes of the level looks. Besides each file's own
+// checks, the loaders declare the names they define and use, so the set reports a level naming
+// a kind without a template or a form without a vehicle row; the template loader reports a
+// template without an end point, the vehicle loader a form missing from its table.
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/data/DataErrors.h"
+#include "engine/data/ContentSet.h"
 #include "vehicle_race/GameDataManager.h"
 #include "vehicle_race/NewLevelDataSO.h"
 #include "vehicle_race/PlatformLook.h"
 #include "vehicle_race/VehicleDataSO.h"
 
+// A view of the race's tables inside a loaded set.
 struct RaceContent {
-    VehicleDataSO vehicles;
-    NewLevelDataSO levels;
-    std::vector<GameDataManager::PlatformTemplate> platforms;
-    std::map<platformVariant, PlatformLook::Palette> palettes;
+    using Templates = std::vector<GameDataManager::PlatformTemplate>;
+    using Palettes = std::map<platformVariant, PlatformLook::Palette>;
 
-    // Loads everything under `dataDir` ("data"). Loads what it can even when a part fails, so
-    // one run reports every problem; returns errors.ok().
-    static bool Load(const std::string& dataDir, RaceContent& out, engine::DataErrors& errors);
+    const VehicleDataSO& vehicles;
+    const NewLevelDataSO& levels;
+    const Templates& platforms;
+    const Palettes& palettes;
 
-    // The process's content from "data" (loaded once; problems are logged once, and what
-    // loaded is used).
-    static const RaceContent& Get();
-    static const engine::DataErrors& Problems();
-    static void SetDataDir(const std::string& dir);
+    // Table names in the set.
+    static constexpr const char* kVehicles = "race.vehicles";
+    static constexpr const char* kLevels = "race.levels";
+    static constexpr const char* kPlatforms = "race.platforms";
+    static constexpr const char* kPalettes = "race.palettes";
 
-    static std::string TemplatePath(const std::string& dataDir, PlatformTypes kind);
+    // Adds the race's tables to `set` (once per set: a second call is refused by the set).
+    static void Register(engine::ContentSet& set);
+    // The race's tables of a loaded set; std::logic_error when they are not there.
+    static RaceContent From(const engine::ContentSet& set);
+    // The same from the program's set (engine::ContentSet::Process()).
+    static RaceContent Get();
+    // Registers the race's tables in the program's set, loads it from `dataDir` and logs every
+    // problem: for tools and tests that run races without the program's start-up.
+    static bool LoadProcessContent(const std::string& dataDir);
 };

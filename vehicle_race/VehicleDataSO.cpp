@@ -6,18 +6,20 @@
 #include "engine/core/Debug.h"
 #include "engine/core/StaticReset.h"
 #include "engine/data/DataErrors.h"
+#include "engine/data/ContentSet.h"
 #include "engine/data/DataReader.h"
+#include "vehicle_race/RaceContent.h"
 
 using engine::DataErrors;
 using engine::DataReader;
 
 namespace {
 
-std::string g_path = VehicleDataSO::kDefaultPath;
 std::optional<VehicleDataSO> g_shared;
+uint64_t g_copiedLoad = 0;  // the content load g_shared was copied from (0: none)
 engine::StaticReset::Entry g_reset{"VehicleDataSO", [] {
-                                       g_path = VehicleDataSO::kDefaultPath;
                                        g_shared.reset();
+                                       g_copiedLoad = 0;
                                    }};
 
 void ReadRow(DataReader& r, behaviourStat& row) {
@@ -93,10 +95,17 @@ bool VehicleDataSO::Load(const std::string& path, VehicleDataSO& out, DataErrors
 }
 
 VehicleDataSO& VehicleDataSO::Shared() {
+    // A copy of the program's loaded table, taken again only when the set is loaded anew.
+    const engine::ContentSet& set = engine::ContentSet::Process();
+    const auto* loaded = set.Find<VehicleDataSO>(RaceContent::kVehicles);
+    if (loaded && set.loadNumber() != g_copiedLoad) {
+        g_shared = *loaded;
+        g_copiedLoad = set.loadNumber();
+    }
     if (!g_shared) {
         VehicleDataSO table;
         DataErrors errors;
-        if (!Load(g_path, table, errors)) {
+        if (!Load(kDefaultPath, table, errors)) {
             errors.Log();
             table = {};
         }
@@ -105,11 +114,7 @@ VehicleDataSO& VehicleDataSO::Shared() {
     return *g_shared;
 }
 
-void VehicleDataSO::SetSharedPath(const std::string& path) {
-    g_path = path;
-    g_shared.reset();
-}
-
 void VehicleDataSO::SetShared(VehicleDataSO table) {
     g_shared = std::move(table);
+    g_copiedLoad = engine::ContentSet::Process().loadNumber();
 }

@@ -22,10 +22,10 @@ struct VehicleDataSO {
     // The same from a document already parsed (tests, tools); `file` names it in messages.
     static bool Read(engine::DataReader& root, VehicleDataSO& out);
 
-    // The process's table, read from kDefaultPath (or the path set before) on first use. A file
+    // The process's table: a copy of the program's loaded content (RaceContent), or, where no
+    // content was loaded (unit tests of single racers), kDefaultPath read on first use. A file
     // with errors logs them and leaves the table empty: every lookup then gives all-zero rows.
     static VehicleDataSO& Shared();
-    static void SetSharedPath(const std::string& path);
     // Replaces the process's table (tests and tools that build their own).
     static void SetShared(VehicleDataSO table);
 };

@@ -41,6 +41,8 @@
 namespace {
 
 int LongestLevel() {
+    static const bool loaded = RaceContent::LoadProcessContent("data");
+    (void)loaded;
     const auto& levels = RaceContent::Get().levels.Data;
     int best = 0;
     for (size_t i = 0; i < levels.size(); ++i)

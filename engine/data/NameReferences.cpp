@@ -12,15 +12,21 @@ bool NameReferences::IsDefined(const std::string& table, const std::string& name
 }
 
 void NameReferences::Use(const std::string& table, const std::string& name, std::string file,
-                         std::string pointer) {
-    uses_.push_back({table, name, std::move(file), std::move(pointer)});
+                         std::string pointer, std::string message) {
+    uses_.push_back({table, name, std::move(file), std::move(pointer), std::move(message)});
+}
+
+void NameReferences::Unavailable(const std::string& table) {
+    unavailable_.insert(table);
 }
 
 void NameReferences::Check(DataErrors& errors) const {
     for (const auto& u : uses_)
-        if (!IsDefined(u.table, u.name))
+        if (!unavailable_.count(u.table) && !IsDefined(u.table, u.name))
             errors.Error(u.file, u.pointer,
-                         "dangling reference: no " + u.table + " entry named \"" + u.name + "\"");
+                         !u.message.empty() ? u.message
+                                            : "dangling reference: no " + u.table +
+                                                  " entry named \"" + u.name + "\"");
 }
 
 }  // namespace engine

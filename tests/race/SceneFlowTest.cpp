@@ -20,6 +20,7 @@
 #include "tests/support/game/TestGame.h"
 #include "tools/level_check/RaceCheck.h"
 #include "vehicle_race/GameManager.h"
+#include "vehicle_race/RaceContent.h"
 #include "vehicle_race/LEVELMANAGER.h"
 
 namespace {
@@ -30,7 +31,8 @@ using engine::PlayerPrefs;
 // store it needs and then enters the loader.
 app::Wiring SceneFlowWiring() {
     app::Wiring w;
-    w.modules = {app::modules::Physics(), app::modules::Ads(), app::modules::RaceVisuals()};
+    w.modules = {app::modules::Physics(), app::modules::Ads(), app::modules::RaceContent(),
+                 app::modules::RaceVisuals()};
     return w;
 }
 
@@ -131,6 +133,7 @@ TEST_F(SceneFlowTest, AnAutoplayedFirstRaceFromAFreshStoreStoresTheWin) {
 }
 
 TEST(RaceDeterminism, TheSameSeedGivesTheSameRace) {
+    ASSERT_TRUE(RaceContent::LoadProcessContent(testsupport::SourceDir() + "/data"));
     racecheck::RunOptions o;
     o.seed = 7;
     const racecheck::LevelRun a = racecheck::RunLevel(nullptr, 9, o);

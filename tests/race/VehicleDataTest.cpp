@@ -151,10 +151,11 @@ TEST(VehicleTable, UnknownEnumValuesAndBadRowsAreReportedTogether) {
 
 TEST(RaceContentCheck, TheShippedContentLoadsWithoutProblems) {
     testsupport::TestEngine te;
-    RaceContent c;
+    engine::ContentSet set;
+    RaceContent::Register(set);
     engine::DataErrors errors;
-    EXPECT_TRUE(RaceContent::Load(testsupport::SourceDir() + "/data", c, errors))
-        << errors.Format();
+    EXPECT_TRUE(set.Load(testsupport::SourceDir() + "/data", errors)) << errors.Format();
+    const RaceContent c = RaceContent::From(set);
     EXPECT_EQ(c.vehicles.data.size(), static_cast<size_t>(kVehicleTypeCount));
     EXPECT_EQ(c.platforms.size(), static_cast<size_t>(kPlatformTypesCount));
     EXPECT_GE(c.levels.Data.size(), 20u);
@@ -194,9 +195,10 @@ TEST(RaceContentCheck, BrokenContentIsReportedByFileAndEntryAllAtOnce) {
     vehicles["data"].erase(vehicles["data"].size() - 1);  // the Train row
     WriteJson(data + "/vehicles.json", vehicles);
 
-    RaceContent c;
+    engine::ContentSet set;
+    RaceContent::Register(set);
     engine::DataErrors errors;
-    EXPECT_FALSE(RaceContent::Load(data, c, errors));
+    EXPECT_FALSE(set.Load(data, errors));
     const std::string all = errors.Format();
     for (const std::string& line :
          {data + "/platforms/Rails.json: /: missing template of Rails",

@@ -24,7 +24,7 @@ namespace {
 app::Wiring InterfaceWiring() {
     using namespace app::modules;
     app::Wiring w;
-    w.modules = {PrefsInMemory(), Physics(), Anim(), Audio(), Ui(), RaceUi()};
+    w.modules = {PrefsInMemory(), Physics(), Anim(), Audio(), Ui(), RaceContent(), RaceUi()};
     return w;
 }
 

@@ -67,13 +67,16 @@ int main(int argc, char** argv) {
     }
     engine::Debug::SetConsole(false);
 
-    RaceContent content;
+    // The program's content set, loaded as the program loads it; the races below build their
+    // scenes from it.
+    engine::ContentSet& set = engine::ContentSet::Process();
+    RaceContent::Register(set);
     engine::DataErrors errors;
-    if (!RaceContent::Load(dataDir, content, errors)) {
+    if (!set.Load(dataDir, errors)) {
         std::fputs(errors.Format().c_str(), stderr);
         return 1;
     }
-    RaceContent::SetDataDir(dataDir);
+    const RaceContent content = RaceContent::From(set);
     int failures = 0;
     auto fail = [&](const std::string& msg) {
         std::printf("FAIL: %s\n", msg.c_str());
