@@ -1,30 +1,24 @@
 #pragma once
-// The look of a segment: primitive parts whose colours come from the level's palette (city,
-// snow or sand) by name ("road", "water", ...) or are fixed ("#RRGGBB"). The parts become child
-// objects with a MeshRenderer when the look wakes.
+// The look of a segment (engine::ModelLook, authored as the component's "parts"): colours come
+// from the level's palette (city, snow or sand) by key ("road", "water", ...) or are fixed
+// ("#RRGGBB"). The parts, repeats expanded, become child objects "Part<i>" with a MeshRenderer
+// when the look wakes.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/render/ModelLook.h"
 #include "vehicle_race/RaceEnums.h"
 
 class PlatformLook : public engine::MonoBehaviour {
 public:
-    struct Part {
-        std::string mesh = "Cube";
-        engine::Vector3 position{};
-        engine::Vector3 rotation{};
-        engine::Vector3 scale{1, 1, 1};
-        std::string color = "road";  // palette key or "#RRGGBB"
-        float alpha = 1.f;
-    };
-    std::vector<Part> parts;
+    engine::ModelLook look;
 
     // Palette key -> colour, one table per variant (data/platforms/palettes.json, the race's
     // "race.palettes" table of the program's content set).
-    using Palette = std::map<std::string, engine::Color>;
+    using Palette = engine::LookPalette;
     static const Palette* PaletteOf(platformVariant v);
 
     void ApplyPalette(platformVariant variant);
@@ -32,5 +26,6 @@ public:
 
 private:
     std::vector<engine::GameObject*> built_;
+    std::vector<engine::LookPart> parts_;  // the look expanded, parallel to built_
     void Build();
 };

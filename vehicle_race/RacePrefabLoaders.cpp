@@ -71,18 +71,6 @@ void RegisterRacePrefabLoaders() {
     ComponentRegistry::Register<FinishLine>(
         "FinishLine", [](FinishLine& f, DataReader& r) { r.Link("particle", f.particle); });
     ComponentRegistry::Register<PlatformLook>("PlatformLook", [](PlatformLook& l, DataReader& r) {
-        r.Array("parts", [&](DataReader& e, size_t) {
-            PlatformLook::Part part;
-            e.Optional("mesh", part.mesh);
-            engine::PrimitiveType mesh{};
-            if (!engine::ParsePrimitiveType(part.mesh, mesh))
-                e.Error("mesh", "unknown mesh \"" + part.mesh + "\"");
-            e.Optional("position", part.position);
-            e.Optional("rotation", part.rotation);
-            e.Optional("scale", part.scale);
-            e.Optional("color", part.color);
-            e.Optional("alpha", part.alpha, 0.f, 1.f);
-            l.parts.push_back(part);
-        });
+        engine::ModelLook::Read(r, "parts", l.look);
     });
 }
