@@ -131,11 +131,13 @@ void RaceContent::Register(engine::ContentSet& set) {
     set.Register<NewLevelDataSO>(kLevels, {"levels.json"}, LoadLevels);
     set.Register<Templates>(kPlatforms, TemplateFiles(), LoadTemplates);
     set.Register<Palettes>(kPalettes, {"platforms/palettes.json"}, LoadPalettes);
+    set.Register<FormLookTable>(kFormLooks, {"form_looks.json"}, LoadFormLooks);
 }
 
 RaceContent RaceContent::From(const engine::ContentSet& set) {
     return {set.Get<VehicleDataSO>(kVehicles), set.Get<NewLevelDataSO>(kLevels),
-            set.Get<Templates>(kPlatforms), set.Get<Palettes>(kPalettes)};
+            set.Get<Templates>(kPlatforms), set.Get<Palettes>(kPalettes),
+            set.Get<FormLookTable>(kFormLooks)};
 }
 
 RaceContent RaceContent::Get() {

@@ -1,7 +1,8 @@
 #pragma once
 // The authored tables of the vehicle race, registered in a content set (engine/data/ContentSet):
 // the vehicle table, the level table, one segment template per platform kind
-// (data/platforms/<Kind>.json) and the palettes of the level looks. Besides each file's own
+// (data/platforms/<Kind>.json), the palettes of the level looks and the forms' models
+// (data/form_looks.json). Besides each file's own
 // checks, the loaders declare the names they define and use, so the set reports a level naming
 // a kind without a template or a form without a vehicle row; the template loader reports a
 // template without an end point, the vehicle loader a form missing from its table.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/data/ContentSet.h"
+#include "vehicle_race/FormLooks.h"
 #include "vehicle_race/GameDataManager.h"
 #include "vehicle_race/NewLevelDataSO.h"
 #include "vehicle_race/PlatformLook.h"
@@ -24,12 +26,14 @@ struct RaceContent {
     const NewLevelDataSO& levels;
     const Templates& platforms;
     const Palettes& palettes;
+    const FormLookTable& formLooks;
 
     // Table names in the set.
     static constexpr const char* kVehicles = "race.vehicles";
     static constexpr const char* kLevels = "race.levels";
     static constexpr const char* kPlatforms = "race.platforms";
     static constexpr const char* kPalettes = "race.palettes";
+    static constexpr const char* kFormLooks = "race.formLooks";
 
     // Adds the race's tables to `set` (once per set: a second call is refused by the set).
     static void Register(engine::ContentSet& set);

@@ -84,6 +84,10 @@ bool ModelLook::Read(DataReader& record, std::string_view key, ModelLook& out) {
     return true;
 }
 
+bool ModelLook::ParseFixedColor(const std::string& color, Color& out) {
+    return ParseHex(color, out);
+}
+
 Color ModelLook::ResolveColor(const std::string& color, const LookPalette* palette) {
     Color c = Color::grey();
     if (ParseHex(color, c)) return c;
@@ -98,7 +102,7 @@ CompositeModel ModelLook::Resolve(std::string name, const LookPalette* palette) 
     for (const LookPart& p : Expanded()) {
         ModelPart mp{p.name, p.mesh, p.position, p.rotation, p.scale,
                      ResolveColor(p.color, palette)};
-        mp.color.a = p.alpha;
+        mp.color.a *= p.alpha;  // a palette colour may carry its own alpha
         if (p.alpha < 1.f) mp.renderMode = RenderMode::Transparent;
         m.parts.push_back(std::move(mp));
     }

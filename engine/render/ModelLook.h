@@ -58,6 +58,8 @@ struct ModelLook {
     // One part (an element of such an array).
     static bool ReadPart(DataReader& r, LookPart& out);
 
+    // "#RRGGBB"; false for anything else (a palette key).
+    static bool ParseFixedColor(const std::string& color, Color& out);
     // "#RRGGBB" as it stands, else the palette's colour of the key; grey when neither.
     static Color ResolveColor(const std::string& color, const LookPalette* palette);
     // Expanded, colours resolved: ready to build. Parts without a name take their mesh's.

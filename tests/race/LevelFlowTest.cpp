@@ -42,7 +42,6 @@ protected:
         gm = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
         auto* data = engine::GameObject::Create("GameDataManager")->AddComponent<GameDataManager>();
         data->levelData = &table;
-        EXPECT_TRUE(RaceContent::LoadProcessContent(testsupport::SourceDir() + "/data"));
         data->platforms = RaceContent::Get().platforms;
         lm = engine::GameObject::Create("LEVELMANAGER")->AddComponent<LEVELMANAGER>();
         lm->totalLevels = levels;

@@ -15,6 +15,7 @@
 #include "tests/support/TestEngine.h"
 #include "vehicle_race/GameDataManager.h"
 #include "vehicle_race/PlateformBehaviour.h"
+#include "vehicle_race/RaceContent.h"
 #include "vehicle_race/RaceLayers.h"
 #include "vehicle_race/RacePrefabLoaders.h"
 #include "vehicle_race/RacerFactory.h"
@@ -41,6 +42,8 @@ protected:
         engine::Physics::Install(te.engine());
         engine::PlayerPrefs::OpenInMemory();
         RegisterRacePrefabLoaders();
+        // The program's content, as start-up loads it: racers take their rows and models from it.
+        EXPECT_TRUE(RaceContent::LoadProcessContent(testsupport::SourceDir() + "/data"));
     }
     ~RaceTest() override { engine::PlayerPrefs::Close(); }
 

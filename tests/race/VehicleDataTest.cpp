@@ -194,12 +194,18 @@ TEST(RaceContentCheck, BrokenContentIsReportedByFileAndEntryAllAtOnce) {
     nlohmann::json vehicles = ReadJson(testsupport::SourceDir() + "/data/vehicles.json");
     vehicles["data"].erase(vehicles["data"].size() - 1);  // the Train row
     WriteJson(data + "/vehicles.json", vehicles);
+    nlohmann::json looks = ReadJson(testsupport::SourceDir() + "/data/form_looks.json");
+    looks.erase("Train");
+    looks["Boat"]["parts"][1]["color"] = "hull";
+    looks["Tank"]["parts"][0]["repeat"] = {{"count", 0}};
+    WriteJson(data + "/form_looks.json", looks);
 
     engine::ContentSet set;
     RaceContent::Register(set);
     engine::DataErrors errors;
     EXPECT_FALSE(set.Load(data, errors));
     const std::string all = errors.Format();
+    EXPECT_EQ(all.find("no look for Tank"), std::string::npos) << all;
     for (const std::string& line :
          {data + "/platforms/Rails.json: /: missing template of Rails",
           data + "/platforms/Stairs.json: /components/0: SimplePlatform has no endPoint",
@@ -207,7 +213,11 @@ TEST(RaceContentCheck, BrokenContentIsReportedByFileAndEntryAllAtOnce) {
                  "value 1",
           data + "/vehicles.json: /data: no row for Train",
           data + "/levels.json: /Data/9/platforms/2: no template for Rails",
-          data + "/levels.json: /Data/9/vehicles/2: no vehicle row for Train"})
+          data + "/levels.json: /Data/9/vehicles/2: no vehicle row for Train",
+          data + "/form_looks.json: /: no look for Train",
+          data + "/form_looks.json: /Boat/parts/1/color: a form's colour is \"tint\" or "
+                 "\"#RRGGBB\", not \"hull\"",
+          data + "/form_looks.json: /Tank/parts/0/repeat/count: value 0 is out of range [1, 1000]"})
         EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
 }
 
