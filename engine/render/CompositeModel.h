@@ -1,6 +1,7 @@
 #pragma once
 // Models built from primitives: each part becomes a child object with its own MeshRenderer, so
-// game code can find, hide or recolour a part by name ("Body", "WheelFL").
+// game code can find, hide or recolour a part by name ("Body", "WheelFL"). Authored looks are
+// written as ModelLook (ModelLook.h) and resolved into one of these; code may also list parts.
 //
 //   CompositeModel car{"Car", {
 //       {"Body",  PrimitiveType::Cube,     {0, 0.5f, 0},  {},         {1.2f, 0.5f, 2.2f}, red},
