@@ -20,8 +20,8 @@
 #include "tests/support/game/TestGame.h"
 #include "tools/level_check/RaceCheck.h"
 #include "vehicle_race/GameManager.h"
-#include "vehicle_race/RaceContent.h"
 #include "vehicle_race/LEVELMANAGER.h"
+#include "vehicle_race/RaceContent.h"
 
 namespace {
 

@@ -24,7 +24,8 @@ namespace {
 app::Wiring InterfaceWiring() {
     using namespace app::modules;
     app::Wiring w;
-    w.modules = {PrefsInMemory(), Physics(), Anim(), Audio(), Ui(), RaceContent(), RaceUi()};
+    w.modules = {PrefsInMemory(), Physics(), Anim(), Audio(), Ui(),
+                 app::modules::RaceContent(), RaceUi()};
     return w;
 }
 
