@@ -125,7 +125,7 @@ int Services::Start() {
     }
 
     if (!wiring_.scenes) return 0;
-    wiring_.scenes();
+    if (!wiring_.scenes(o)) return 1;  // broken scene data: every problem is logged
     if (!engine::SceneManager::IsRegistered(o.scene)) {
         engine::Debug::LogError("--scene " + std::to_string(o.scene) +
                                 ": this build has no scene with that index (scenes: " +

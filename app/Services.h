@@ -33,9 +33,10 @@ struct Wiring {
     std::function<std::unique_ptr<engine::GameWindow>(
         engine::Engine&, const engine::GameWindowOptions&, std::string&)>
         openWindow;
-    // Registers the scenes; the run then enters LaunchOptions::scene. Null: no scene is
-    // registered or entered (the caller registers and enters its own).
-    std::function<void()> scenes;
+    // Registers the scenes with the run's options (their builders get them); the run then
+    // enters LaunchOptions::scene. False (after logging why: broken scene data) stops the run
+    // with status 1. Null: no scene is registered or entered (the caller does its own).
+    std::function<bool(const engine::LaunchOptions&)> scenes;
 };
 
 // The program: every module of the game, the SDL window, every scene.
@@ -50,7 +51,8 @@ public:
     Services& operator=(const Services&) = delete;
 
     // 0 when the program can run; otherwise its exit status (after an error line): 2 for a
-    // scene index the game does not have, 1 when the window or a module cannot start (the
+    // scene index the game does not have, 1 when the window, a module or the scenes' data
+    // cannot start (the
     // modules started before it are shut down by Shutdown).
     int Start();
     struct Result {

@@ -11,9 +11,18 @@
 
 namespace {
 engine::StaticReset::Entry g_reset{"SplashManager", [] {
-                                       SplashManager::SceneIndex = 1;
+                                       SplashManager::SceneIndex = BuildIndex(SceneId::VehicleRace);
                                        SplashManager::firstTime = false;
                                    }};
+}
+
+void SplashManager::LoadThroughLoader(SceneId next) {
+    SceneIndex = BuildIndex(next);
+    LoadThroughLoader();
+}
+
+void SplashManager::LoadThroughLoader() {
+    engine::SceneManager::LoadScene(BuildIndex(SceneId::Loader));
 }
 
 void SplashManager::OnEnable() {

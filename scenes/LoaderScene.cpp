@@ -9,10 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "scenes/SceneExtensions.h"
-#if MORPHWAY_SCENES_HAS_ADS
 #include "monetization/ads/AdsSetup.h"
-#endif
+#include "scenes/SceneBuild.h"
 
 using namespace engine;
 
@@ -44,20 +42,18 @@ Text* Label(RectTransform* parent, const char* name, const char* text, Vector2 p
 
 }  // namespace
 
-void BuildLoaderScene(Scene& scene) {
+void BuildLoaderScene(SceneBuild& build) {
     AwakeBatch batch;
-#if MORPHWAY_SCENES_HAS_ADS
     // First, so that the facade is live when the loader sets its pacing. On later visits this
     // copy destroys itself and the first one answers.
     Monetization::AdsManagement::CreateAdsObject();
-#endif
-    GameObject* camGo = GameObject::Create("Main Camera");
+    GameObject* camGo = build.Create("Main Camera");
     camGo->tag = "MainCamera";
     auto* cam = camGo->AddComponent<Camera>();
     cam->clearFlags = Camera::ClearFlags::SolidColor;
     cam->backgroundColor = Color::Hex(0x1B2A49);
 
-    GameObject* canvasGo = GameObject::Create("Canvas");
+    GameObject* canvasGo = build.Create("Canvas");
     auto* root = canvasGo->AddComponent<RectTransform>();
     canvasGo->AddComponent<Canvas>();
 
@@ -79,11 +75,9 @@ void BuildLoaderScene(Scene& scene) {
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->SetFillAmount(0.f);
 
-    GameObject* loader = GameObject::Create("SplashManager");
+    GameObject* loader = build.Create("SplashManager");
     auto* splashManager = loader->AddComponent<SplashManager>();
     splashManager->splashScreen = splash->gameObject();
     splashManager->loadingScreen = loading->gameObject();
     splashManager->fillImage = fill;
-
-    SceneExtensions::RunLoader(scene);
 }

@@ -1,7 +1,6 @@
 #pragma once
-// Scene 0, the loader: the splash and loading screens, the progress bar and SplashManager.
-namespace engine {
-class Scene;
-}
+// Scene 0, the loader: the ads facade (first, so the loader's pacing reaches it), the splash
+// and loading screens, the progress bar and SplashManager.
+class SceneBuild;
 
-void BuildLoaderScene(engine::Scene& scene);
+void BuildLoaderScene(SceneBuild& build);

@@ -2,13 +2,15 @@
 // Scene 1, the vehicle race: the race controller and data managers (GameManager before
 // LEVELMANAGER), the player's racer and three computer racers with every form, the race camera
 // following the player, the course of the current level (built when the scene starts) and,
-// with --autoplay, the bot.
+// with --autoplay, the bot. Its tunables come from RaceSceneSettings.
 #include <vector>
 
 namespace engine {
-class Scene;
 class GameObject;
+struct LaunchOptions;
 }  // namespace engine
+class SceneBuild;
+struct RaceSceneSettings;
 class VehicleMainController;
 class GameManager;
 class GameDataManager;
@@ -17,7 +19,9 @@ class TutorialHandler;
 class RaceAutoplay;
 struct NewLevelDataSO;
 
-// What the race scene's build hands to extensions (the race interface).
+// What the race scene's build hands to its extensions (the race interface), after the racers,
+// the camera and the data managers exist and before LEVELMANAGER is created, so an interface
+// can publish itself first and hand back its buttons here.
 struct RaceSceneRefs {
     GameManager* gameManager = nullptr;
     GameDataManager* gameDataManager = nullptr;
@@ -32,13 +36,20 @@ struct RaceSceneRefs {
 };
 
 struct RaceSceneOptions {
+    // What the program's command line asks of the race: the bot with --autoplay, and a
+    // headless autoplayed run without a frame or time limit ends after the race.
+    static RaceSceneOptions FromLaunch(const engine::LaunchOptions& launch);
+
     bool autoplay = false;
     bool quitWhenDone = false;  // the bot ends the program after the race (headless runs)
-    int computerRacers = 3;
-    bool testing = false;  // play `level` instead of the stored index
+    int computerRacers = 3;     // at most as many as the settings place on the start line
+    bool testing = false;       // play `level` instead of the stored index
     int level = 0;
     const NewLevelDataSO* levels = nullptr;  // another level table (tools, tests)
 };
 
-void BuildRaceScene(engine::Scene& scene);
-void BuildRaceScene(engine::Scene& scene, const RaceSceneOptions& options);
+// The program's race: options from the build's launch options.
+void BuildRaceScene(SceneBuild& build, const RaceSceneSettings& settings);
+// Tools and tests choose the options.
+void BuildRaceScene(SceneBuild& build, const RaceSceneSettings& settings,
+                    const RaceSceneOptions& options);

@@ -7,7 +7,6 @@
 #include "boot/SplashManager.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Prefab.h"
@@ -142,12 +141,10 @@ void LEVELMANAGER::MoveCurrLevelToLevel(VehicleType type) {
 }
 
 void LEVELMANAGER::ReloadLevel() {
-    SplashManager::SceneIndex = 1;
-    engine::SceneManager::LoadScene(0);
+    SplashManager::LoadThroughLoader(SceneId::VehicleRace);
     GameServices::PlayInterstitialAd("retry");
 }
 
 void LEVELMANAGER::loadMeta() {
-    SplashManager::SceneIndex = 2;
-    engine::SceneManager::LoadScene(0);
+    SplashManager::LoadThroughLoader(SceneId::Town);
 }

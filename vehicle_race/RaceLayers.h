@@ -14,6 +14,4 @@ inline constexpr int kGlideSensor = 11;
 inline constexpr uint32_t kTravelMask =
     engine::Physics::LayerBit(kGround) | engine::Physics::LayerBit(kGlideSensor);
 inline constexpr uint32_t kGroundMask = engine::Physics::LayerBit(kGround);
-// The lanes of the four racers across the course (x).
-inline constexpr float kLanes[4] = {-4.5f, -1.5f, 1.5f, 4.5f};
 }  // namespace race_layers

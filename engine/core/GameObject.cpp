@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 
@@ -16,10 +17,22 @@ GameObject::~GameObject() {
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
     Engine& engine = Engine::Require();
+    return CreateIn(parent ? *parent->gameObject()->scene() : engine.creationScene(),
+                    std::move(name), parent);
+}
+
+GameObject* GameObject::CreateIn(Scene& scene, std::string name, Transform* parent) {
+    Engine::Require();
+    Scene* home = &scene;
+    if (parent && parent->gameObject()->scene() != &scene) {
+        Debug::LogError("GameObject " + name + ": its parent " + parent->gameObject()->name +
+                        " lives in scene " + parent->gameObject()->scene()->name() + ", not in " +
+                        scene.name() + "; the object goes with its parent");
+        home = parent->gameObject()->scene();
+    }
     std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
     GameObject* go = owned.get();
-    Scene& scene = parent ? *parent->gameObject()->scene() : engine.creationScene();
-    scene.Adopt(std::move(owned));
+    home->Adopt(std::move(owned));
     go->transform_ = go->AddComponent<Transform>();
     if (parent) go->transform_->SetParent(parent, false);
     return go;

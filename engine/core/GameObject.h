@@ -16,8 +16,14 @@ class Scene;
 
 class GameObject final : public Object {
 public:
-    // Creates an object in the scene being built, or else in the active scene.
+    // Creates an object in the scene being built, or else in the active scene; a child goes
+    // to its parent's scene.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    // Creates an object in `scene` (a scene builder's own scene, the persistent scene...). A
+    // child always lives in its parent's scene: a parent from another scene wins, with an error
+    // line, since an object cannot span two scenes.
+    static GameObject* CreateIn(Scene& scene, std::string name = "GameObject",
+                                Transform* parent = nullptr);
     ~GameObject() override;
 
     std::string name;

@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "scenes/SceneIds.h"
 #include "sdk/admob/BannerView.h"
 #include "sdk/applovin/MaxSdk.h"
 #include "sdk/sim/AdScreen.h"
@@ -147,10 +148,11 @@ TEST_F(ApplovinTest, InterstitialCountsAreKeptPerNetwork) {
 // ---- the loader scene, again and again -----------------------------------------------------
 
 TEST_F(ApplovinTest, ReloadingTheLoaderNeverAddsASecondSubscriber) {
-    engine::SceneManager::Register(0, "Loader", [this](engine::Scene&) { CreateAds(); });
-    engine::SceneManager::Register(1, "Race",
+    engine::SceneManager::Register(BuildIndex(SceneId::Loader), "Loader",
+                                   [this](engine::Scene&) { CreateAds(); });
+    engine::SceneManager::Register(BuildIndex(SceneId::VehicleRace), "Race",
                                    [](engine::Scene&) { engine::GameObject::Create("Track"); });
-    engine().SwitchScene(0);
+    engine().SwitchScene(BuildIndex(SceneId::Loader));
     Seconds(3.5);
     AdsManager* live = ads;
     const size_t hidden = MaxSdkCallbacks::Interstitial::OnAdHiddenEvent.Count();
@@ -159,9 +161,9 @@ TEST_F(ApplovinTest, ReloadingTheLoaderNeverAddsASecondSubscriber) {
     EXPECT_EQ(hidden, 1u);
     EXPECT_EQ(reward, 1u);
     for (int visit = 0; visit < 4; ++visit) {
-        engine::SceneManager::LoadScene(1);
+        engine::SceneManager::LoadScene(BuildIndex(SceneId::VehicleRace));
         Seconds(0.5);
-        engine::SceneManager::LoadScene(0);
+        engine::SceneManager::LoadScene(BuildIndex(SceneId::Loader));
         Seconds(0.5);
     }
     EXPECT_EQ(AdsManager::Instance, live);

@@ -120,9 +120,10 @@ struct Journal {
     app::Wiring Wiring(std::vector<app::Module> modules) {
         app::Wiring w;
         w.modules = std::move(modules);
-        w.scenes = [this] {
+        w.scenes = [this](const engine::LaunchOptions&) {
             lines.push_back("scenes");
             engine::SceneManager::Register(0, "Empty", [](engine::Scene&) {});
+            return true;
         };
         return w;
     }

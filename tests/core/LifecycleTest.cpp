@@ -183,6 +183,36 @@ TEST(Lifecycle, DontDestroyOnLoadSurvivesSceneChange) {
     EXPECT_EQ(g_trace, (std::vector<std::string>{"keep.Update", "keep.LateUpdate"}));
 }
 
+// A builder may create in a scene other than the one being built; children stay with their
+// parent, and the object is Awake with the build like any other.
+TEST(Lifecycle, CreateInPutsTheObjectInTheSceneItNames) {
+    testsupport::TestEngine t;
+    g_trace.clear();
+    LogCapture log;
+    SceneManager::Register(0, "built", [&](Scene& s) {
+        Scene& kept = Engine::Require().persistentScene();
+        GameObject* own = GameObject::CreateIn(s, "own");
+        GameObject* overlay = GameObject::CreateIn(kept, "overlay");
+        overlay->AddComponent<Tracer>("overlay");
+        GameObject* child = GameObject::CreateIn(s, "child", overlay->transform());
+        EXPECT_EQ(own->scene(), &s);
+        EXPECT_EQ(overlay->scene(), &kept);
+        EXPECT_EQ(child->scene(), &kept) << "a child lives where its parent lives";
+        EXPECT_TRUE(g_trace.empty()) << "Awake waits for the end of the build";
+    });
+    t.engine().SwitchScene(0);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"overlay.Awake", "overlay.OnEnable"}));
+    EXPECT_TRUE(
+        log.Contains("GameObject child: its parent overlay lives in scene "
+                     "DontDestroyOnLoad, not in built; the object goes with its parent"));
+    SceneManager::Register(1, "next", [](Scene&) {});
+    SceneManager::LoadScene(1);
+    t.Frames(1);
+    EXPECT_NE(GameObject::Find("overlay"), nullptr);
+    EXPECT_NE(GameObject::Find("child"), nullptr);
+    EXPECT_EQ(GameObject::Find("own"), nullptr);
+}
+
 TEST(Lifecycle, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
     testsupport::TestEngine t;
     int built = 0;

@@ -3,6 +3,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "monetization/events/EventsTracker.h"
+#include "scenes/SceneIds.h"
 #include "tests/events/TrackerFixture.h"
 
 namespace eventstest {
@@ -267,8 +268,8 @@ TEST_F(CatalogueTest, OfferInteractionsCountOnlyShown) {
 }
 
 TEST_F(CatalogueTest, SettingsChangesWaitTwoSecondsAfterASceneLoad) {
-    engine::SceneManager::Register(1, "Race", [](engine::Scene&) {});
-    engine::SceneManager::LoadScene(1);
+    engine::SceneManager::Register(BuildIndex(SceneId::VehicleRace), "Race", [](engine::Scene&) {});
+    engine::SceneManager::LoadScene(BuildIndex(SceneId::VehicleRace));
     Frames(1);
     Clear();
     engine::PlayerPrefs::SetInt("MusicToggle", 0);

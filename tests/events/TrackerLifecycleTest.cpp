@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "monetization/events/AdsManagerLink.h"
+#include "scenes/SceneIds.h"
 #include "sdk/gameanalytics/GameAnalytics.h"
 #include "sdk/solarengine/SolarEngine.h"
 #include "tests/events/TrackerFixture.h"
@@ -195,12 +196,12 @@ TEST_F(TrackerTest, SecondTrackerDestroysItselfAndTouchesNothing) {
 }
 
 TEST_F(TrackerTest, TrackerSurvivesSceneChanges) {
-    engine::SceneManager::Register(0, "Loader", [](engine::Scene&) {});
-    engine::SceneManager::Register(1, "Race", [](engine::Scene&) {});
-    engine().SwitchScene(0);
+    engine::SceneManager::Register(BuildIndex(SceneId::Loader), "Loader", [](engine::Scene&) {});
+    engine::SceneManager::Register(BuildIndex(SceneId::VehicleRace), "Race", [](engine::Scene&) {});
+    engine().SwitchScene(BuildIndex(SceneId::Loader));
     EventsTracker* t = CreateTracker();
     Frames(1);
-    engine::SceneManager::LoadScene(1);
+    engine::SceneManager::LoadScene(BuildIndex(SceneId::VehicleRace));
     Frames(2);
     EXPECT_EQ(EventsTracker::Instance, t);
     EXPECT_FALSE(t->gameObject()->isDestroyed());

@@ -27,6 +27,9 @@ namespace {
 
 using engine::PlayerPrefs;
 
+constexpr int kLoader = BuildIndex(SceneId::Loader);
+constexpr int kRace = BuildIndex(SceneId::VehicleRace);
+
 // Physics and the simulated ads under the game's scenes, autoplayed; each test opens the
 // store it needs and then enters the loader.
 app::Wiring SceneFlowWiring() {
@@ -45,7 +48,7 @@ engine::LaunchOptions Autoplayed() {
 
 class SceneFlowTest : public testing::Test {
 protected:
-    SceneFlowTest() { RegisterScenes(); }
+    SceneFlowTest() { EXPECT_TRUE(RegisterScenes(te.services().options())); }
     ~SceneFlowTest() override {
         te.services().Shutdown();
         PlayerPrefs::Close();
@@ -60,52 +63,52 @@ protected:
 
 TEST_F(SceneFlowTest, TheLoaderFillsTheBarAndSwitchesAfterAtLeastOnePointEightSeconds) {
     PlayerPrefs::OpenInMemory();
-    te.engine().SwitchScene(0);
+    te.engine().SwitchScene(BuildIndex(SceneId::Loader));
     SplashManager* s = Splash();
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->splashScreen->activeSelf());  // the first visit shows the splash
     EXPECT_FALSE(s->loadingScreen->activeSelf());
     float last = s->fillImage->fillAmount();
     double t = 0;
-    while (Active() == 0 && t < 5) {
+    while (Active() == kLoader && t < 5) {
         te.Frames(1);
         t += testsupport::TestGame::kFrame;
-        if (Active() != 0) break;
+        if (Active() != kLoader) break;
         const float fill = s->fillImage->fillAmount();
         EXPECT_LE(fill - last, 3.f * engine::Time::deltaTime() + 1e-5f);
         EXPECT_GE(fill, last);
         last = fill;
     }
-    EXPECT_EQ(Active(), 1);
+    EXPECT_EQ(Active(), kRace);
     EXPECT_GE(t, 1.8 - 1e-6);
     EXPECT_LT(t, 2.0);
     EXPECT_TRUE(SplashManager::firstTime);
 
     // A later visit shows the loading screen, and leads back to the scene last asked for.
-    engine::SceneManager::LoadScene(0);
+    SplashManager::LoadThroughLoader();
     te.Frames(1);
-    ASSERT_EQ(Active(), 0);
+    ASSERT_EQ(Active(), kLoader);
     s = Splash();
     EXPECT_FALSE(s->splashScreen->activeSelf());
     EXPECT_TRUE(s->loadingScreen->activeSelf());
     te.Seconds(2);
-    EXPECT_EQ(Active(), 1);
+    EXPECT_EQ(Active(), kRace);
 }
 
 TEST_F(SceneFlowTest, TheLoaderPacesInterstitialsByWhetherThePlayerHasWonBefore) {
     using Monetization::AdsManagement::AdsManager;
     PlayerPrefs::OpenInMemory();
-    te.engine().SwitchScene(0);
+    te.engine().SwitchScene(BuildIndex(SceneId::Loader));
     ASSERT_TRUE(AdsManager::Instance);
     ASSERT_TRUE(AdsManager::Instance->adsSettings);
     EXPECT_EQ(AdsManager::Instance->adsSettings->interstitialGap, 60);
     EXPECT_FALSE(AdsManager::MrecIsVisible);
     te.Seconds(2.5);
-    ASSERT_EQ(Active(), 1);
+    ASSERT_EQ(Active(), kRace);
     PlayerPrefs::SetInt("Level", 0);  // the key's existence counts, not its value
-    engine::SceneManager::LoadScene(0);
+    SplashManager::LoadThroughLoader(SceneId::VehicleRace);
     te.Frames(1);
-    ASSERT_EQ(Active(), 0);
+    ASSERT_EQ(Active(), kLoader);
     EXPECT_EQ(AdsManager::Instance->adsSettings->interstitialGap, 10);
     EXPECT_NEAR(AdsManager::Instance->adGapTimer, 10.f, 0.05f);
 }
@@ -115,13 +118,13 @@ TEST_F(SceneFlowTest, AnAutoplayedFirstRaceFromAFreshStoreStoresTheWin) {
     const std::string file = dir.File("prefs.db");
     ASSERT_TRUE(PlayerPrefs::Open(file));
     EXPECT_FALSE(PlayerPrefs::HasKey("Level"));
-    te.engine().SwitchScene(0);
+    te.engine().SwitchScene(BuildIndex(SceneId::Loader));
     double t = 0;
     while (!PlayerPrefs::HasKey("Level") && t < 90) {
         te.Frames(6);
         t += 6 * testsupport::TestGame::kFrame;
     }
-    ASSERT_EQ(Active(), 1);
+    ASSERT_EQ(Active(), kRace);
     ASSERT_TRUE(GameManager::instance);
     EXPECT_TRUE(GameManager::instance->tutorial);
     EXPECT_EQ(LEVELMANAGER::Instance->levelData.level, 0);

@@ -6,6 +6,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
+#include "scenes/SceneRegistry.h"
 #include "tests/raceui/RaceUiFixture.h"
 #include "vehicle_race/LEVELMANAGER.h"
 #include "vehicle_race/VehicleDataSO.h"
@@ -49,7 +50,7 @@ TEST_F(Menu, ShowsLevelAndCashAndHidesWhatTheFirstRacesDoNotOffer) {
                           {2, true, false, false},
                           {3, true, false, true},
                           {7, true, false, true}};
-    engine::SceneManager::Register(2, "town", [](engine::Scene&) {});
+    SceneRegistry(engine::LaunchOptions{}).Add(SceneId::Town, [](SceneBuild&) {});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wins);
         engine::PlayerPrefs::SetInt("Level", c.wins);

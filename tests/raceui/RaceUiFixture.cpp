@@ -3,12 +3,15 @@
 #include "app/Modules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/LaunchOptions.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Vibration.h"
 #include "engine/ui/EventSystem.h"
 #include "monetization/ads/AdsManager.h"
 #include "monetization/ads/AdsSetup.h"
 #include "scenes/LoaderScene.h"
+#include "scenes/RaceSceneSettings.h"
+#include "scenes/SceneRegistry.h"
 #include "sdk/common/SdkSetup.h"
 #include "sdk/sim/AdScreen.h"
 #include "vehicle_race/LEVELMANAGER.h"
@@ -45,10 +48,14 @@ RaceUiTest::~RaceUiTest() {
 }
 
 void RaceUiTest::LoadRace(RaceSceneOptions options) {
-    engine::SceneManager::Register(0, "Loader", [](engine::Scene& s) { BuildLoaderScene(s); });
-    engine::SceneManager::Register(1, "VehicleRace",
-                                   [options](engine::Scene& s) { BuildRaceScene(s, options); });
-    t.engine().SwitchScene(1);
+    SceneRegistry scenes(t.services().options());
+    scenes.Add(SceneId::Loader, BuildLoaderScene);
+    scenes.Add<RaceSceneSettings>(SceneId::VehicleRace,
+                                  [options](SceneBuild& b, const RaceSceneSettings& settings) {
+                                      BuildRaceScene(b, settings, options);
+                                  });
+    ASSERT_TRUE(scenes.ok()) << scenes.problems().Format();
+    t.engine().SwitchScene(BuildIndex(SceneId::VehicleRace));
     t.Frames(1);
     ASSERT_NE(UiManager::instance, nullptr);
     ASSERT_NE(RaceInterfaceHandle::Current(), nullptr);

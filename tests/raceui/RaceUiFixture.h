@@ -40,7 +40,7 @@ protected:
     RaceUiTest();
     ~RaceUiTest() override;
 
-    // Builds scene 1 with these options and runs its first frame (the course is built).
+    // Builds the race scene with these options and runs its first frame (the course is built).
     void LoadRace(RaceSceneOptions options = {});
     // The first level of the table whose forms include `type` (-1 when none does).
     static int LevelOffering(VehicleType type);

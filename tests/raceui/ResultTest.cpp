@@ -110,10 +110,10 @@ TEST_F(Result, DeclineReloadsThroughTheLoader) {
     LoadReturning(4, 500);
     FinishRace(0);
     Seconds(0.6);
-    SplashManager::SceneIndex = 1;
+    SplashManager::SceneIndex = BuildIndex(SceneId::VehicleRace);
     ASSERT_TRUE(Tap(ui().noThanksButton));
     Frames(1);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), 0);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), BuildIndex(SceneId::Loader));
     EXPECT_EQ(PrefsManager::UserCash(), 850);
 }
 
@@ -125,7 +125,8 @@ TEST_F(Result, ClaimWithoutAnAdLeavesThePanel) {
     ASSERT_TRUE(Tap(ui().claimButton));
     Seconds(2.5);
     EXPECT_TRUE(Shown(manager().winPanel));
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), 1);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(),
+              BuildIndex(SceneId::VehicleRace));
     EXPECT_EQ(manager().cash, 800);
     EXPECT_EQ(PrefsManager::UserCash(), 800);
     EXPECT_TRUE(manager().arrow->_canRotate) << "the arrow moves again";
@@ -162,10 +163,12 @@ TEST_F(Result, ClaimingTheMultipliedRewardForAnAd) {
             ++arrived;
     }
     EXPECT_EQ(arrived, 6);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), 1);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(),
+              BuildIndex(SceneId::VehicleRace));
     Seconds(0.2);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), 0) << "reload 1.5 s later";
-    EXPECT_EQ(SplashManager::SceneIndex, 1);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), BuildIndex(SceneId::Loader))
+        << "reload 1.5 s later";
+    EXPECT_EQ(SplashManager::SceneIndex, BuildIndex(SceneId::VehicleRace));
 }
 
 // The first win shows no interstitial and leaves the gap alone; from the second win on the

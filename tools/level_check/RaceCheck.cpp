@@ -8,10 +8,11 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/LaunchOptions.h"
+#include "scenes/RaceSceneSettings.h"
+#include "scenes/SceneRegistry.h"
 #include "vehicle_race/AIManager.h"
 #include "vehicle_race/GameManager.h"
 #include "vehicle_race/LEVELMANAGER.h"
@@ -66,13 +67,18 @@ Session::Session(uint32_t seed, const RaceSceneOptions& options) {
     launch.headless = true;
     launch.seed = seed;
     launch.seedGiven = true;
-    launch.scene = 1;
+    launch.scene = BuildIndex(SceneId::VehicleRace);
     app::Wiring wiring;
     wiring.modules = {app::modules::PrefsInMemory(), app::modules::Physics(),
                       app::modules::RaceVisuals()};
-    wiring.scenes = [options] {
-        engine::SceneManager::Register(1, "VehicleRace",
-                                       [options](engine::Scene& s) { BuildRaceScene(s, options); });
+    wiring.scenes = [options](const engine::LaunchOptions& o) {
+        SceneRegistry scenes(o);
+        scenes.Add<RaceSceneSettings>(SceneId::VehicleRace,
+                                      [options](SceneBuild& b, const RaceSceneSettings& settings) {
+                                          BuildRaceScene(b, settings, options);
+                                      });
+        if (!scenes.problems().empty()) scenes.problems().Log();
+        return scenes.ok();
     };
     services_ = std::make_unique<app::Services>(std::move(launch), std::move(wiring));
     if (services_->Start() != 0) engine::Debug::LogError("The race could not start");

@@ -390,7 +390,8 @@ const engine::StaticReset::Entry kReset{"RaceInterfaceBuilder", [] { g_installed
 void RaceInterfaceBuilder::Install() {
     if (g_installed) return;
     g_installed = true;
-    SceneExtensions::AddRace([](engine::Scene& scene, RaceSceneRefs& refs) {
+    SceneExtensions::Add<RaceSceneRefs>(SceneId::VehicleRace, [](SceneBuild& build,
+                                                                  RaceSceneRefs& refs) {
         RaceInterfaceSetup setup;
         setup.player = refs.player;
         setup.racers = refs.racers;
@@ -400,7 +401,7 @@ void RaceInterfaceBuilder::Install() {
         }
         setup.tutorial = refs.tutorial;
         setup.bot = refs.bot;
-        RaceInterfaceObjects o = Build(scene, setup);
+        RaceInterfaceObjects o = Build(build.scene(), setup);
         refs.buttons = o.formButtons;
         refs.speedUpgradeButtons = o.speedUpgradeButtons;
     });

@@ -94,7 +94,7 @@ struct RaceInterfaceObjects {
 class RaceInterfaceBuilder {
 public:
     static RaceInterfaceObjects Build(engine::Scene& scene, const RaceInterfaceSetup& setup);
-    // Joins the race scene's build (SceneExtensions::AddRace): every race scene built from now
+    // Joins the race scene's build (a SceneExtensions entry): every race scene built from now
     // on gets the interface. Call once at start-up, before the first scene loads; idempotent.
     static void Install();
 

@@ -59,7 +59,7 @@ void UiManager::UpdateCash() {
 }
 
 namespace {
-constexpr int kTownScene = 2;
+constexpr int kTownScene = BuildIndex(SceneId::Town);
 }
 
 void UiManager::SetLevel(int n) {
@@ -219,20 +219,18 @@ void UiManager::SaveRewardedCash() {
 }
 
 void UiManager::reload() {
-    SplashManager::SceneIndex = 1;
-    engine::SceneManager::LoadScene(0);
+    SplashManager::LoadThroughLoader(SceneId::VehicleRace);
 }
 
 void UiManager::ReloadLevel() {
     RaceAds::PlayInterstitialAd("ReloadAd");
     ClickSound();
-    engine::SceneManager::LoadScene(0);
+    SplashManager::LoadThroughLoader();
 }
 
 void UiManager::ReloadWithInterstatial() {
-    SplashManager::SceneIndex = 1;
     ClickSound();
-    engine::SceneManager::LoadScene(0);
+    SplashManager::LoadThroughLoader(SceneId::VehicleRace);
 }
 
 void UiManager::OnClickPrivacyPolicy() {

@@ -1,0 +1,143 @@
+// Every scene the program registers, built headless as the program builds it, and the race
+// scene taking its tunables from its data file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "boot/CameraController.h"
+#include "boot/SplashManager.h"
+#include "engine/core/Debug.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "monetization/ads/AdsManager.h"
+#include "scenes/RaceScene.h"
+#include "scenes/RaceSceneSettings.h"
+#include "scenes/SceneRegistry.h"
+#include "tests/scenes/ScenesFixture.h"
+#include "vehicle_race/AIManager.h"
+#include "vehicle_race/GameManager.h"
+#include "vehicle_race/LEVELMANAGER.h"
+#include "vehicle_race/VehicleMainController.h"
+#include "vehicle_race/ui/RaceInterfaceHandle.h"
+
+namespace scenestest {
+namespace {
+
+using RegisteredScenes = ScenesTest;
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+// What a scene must hold once built; a scene without a row is held to the checks every scene
+// passes (no error, a camera).
+struct MustHold {
+    SceneId id;
+    std::vector<std::string> objects;
+};
+const MustHold kMustHold[] = {
+    {SceneId::Loader, {"Main Camera", "Canvas", "Splash", "Loading", "Bar", "SplashManager"}},
+    {SceneId::VehicleRace,
+     {"GameManager", "GameDataManager", "TutorialHandler", "Sun", "Racers", "Player", "Opponent1",
+      "Opponent2", "Opponent3", "Main Camera", "Level", "LEVELMANAGER"}},
+};
+
+TEST_F(RegisteredScenes, EachBuildsWhatItMustHoldWithoutAnError) {
+    ASSERT_TRUE(RegisterScenes(launch()));
+    int registered = 0;
+    for (SceneId id : kSceneIds) {
+        if (!engine::SceneManager::IsRegistered(BuildIndex(id))) continue;
+        ++registered;
+        SCOPED_TRACE(SceneName(id));
+        engine::LogCapture log;
+        t.engine().SwitchScene(BuildIndex(id));
+        t.Frames(1);
+        ASSERT_EQ(Active(), BuildIndex(id));
+        EXPECT_EQ(t.engine().activeScene().name(), SceneName(id));
+        EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty())
+            << Joined(log.Texts(engine::LogLevel::Error));
+
+        int cameras = 0;
+        for (engine::Component* c : t.engine().activeScene().components())
+            if (auto* cam = dynamic_cast<engine::Camera*>(c); cam && cam->isActiveAndEnabled())
+                ++cameras;
+        EXPECT_EQ(cameras, 1) << "a scene shows itself through one camera";
+
+        for (const MustHold& row : kMustHold) {
+            if (row.id != id) continue;
+            for (const std::string& name : row.objects)
+                EXPECT_NE(InActive(name), nullptr) << name << " missing";
+        }
+        if (id == SceneId::Loader) {
+            auto* splash = InActive("SplashManager")->GetComponent<SplashManager>();
+            ASSERT_NE(splash, nullptr);
+            EXPECT_TRUE(splash->splashScreen && splash->loadingScreen && splash->fillImage);
+            EXPECT_NE(Monetization::AdsManagement::AdsManager::Instance, nullptr);
+        }
+        if (id == SceneId::VehicleRace) {
+            // The interface's buttons reached LEVELMANAGER through the build's hand-over.
+            ASSERT_NE(RaceInterfaceHandle::Current(), nullptr);
+            ASSERT_NE(LEVELMANAGER::Instance, nullptr);
+            const RaceInterfaceObjects& ui = RaceInterfaceHandle::Current()->objects;
+            EXPECT_FALSE(ui.formButtons.empty());
+            EXPECT_EQ(LEVELMANAGER::Instance->buttons, ui.formButtons);
+            EXPECT_EQ(LEVELMANAGER::Instance->speedUpgradeButtons, ui.speedUpgradeButtons);
+            ASSERT_NE(GameManager::instance, nullptr);
+            EXPECT_EQ(GameManager::instance->vehicleMainControllers.size(), 4u);
+            ASSERT_NE(CameraController::inst, nullptr);
+            EXPECT_EQ(CameraController::inst->target, InActive("Player")->transform());
+        }
+    }
+    EXPECT_GE(registered, 2) << "the loader and the vehicle race at least";
+    EXPECT_EQ(engine::SceneManager::sceneCountInBuildSettings(), registered)
+        << "a scene registered under an index that has no SceneId";
+}
+
+TEST_F(RegisteredScenes, TheRaceTakesItsRacersAndCameraFromItsDataFile) {
+    testsupport::TempDir dir;
+    nlohmann::json doc;
+    std::ifstream(testsupport::SourceDir() + "/data/" + RaceSceneSettings::kFile) >> doc;
+    doc["opponents"].erase(2);
+    doc["opponents"][1]["start"] = {3.0, 0.5, 7.0};
+    doc["opponents"][0]["reactionDelay"] = {0.25, 2.5};
+    doc["opponentNames"] = {"Solo"};
+    doc["camera"]["farClipPlane"] = 450;
+    doc["camera"]["startDistance"] = 9;
+    std::filesystem::create_directories(dir.File("scenes"));
+    std::ofstream(dir.File(RaceSceneSettings::kFile)) << doc.dump(2);
+    engine::LaunchOptions elsewhere = launch();
+    elsewhere.dataDir = dir.path();
+
+    SceneRegistry scenes(elsewhere);
+    scenes.Add<RaceSceneSettings>(SceneId::VehicleRace, BuildRaceScene);
+    ASSERT_TRUE(scenes.ok()) << scenes.problems().Format();
+    t.engine().SwitchScene(BuildIndex(SceneId::VehicleRace));
+    engine::Scene& race = t.engine().activeScene();
+
+    ASSERT_NE(GameManager::instance, nullptr);
+    const auto& racers = GameManager::instance->vehicleMainControllers;
+    ASSERT_EQ(racers.size(), 3u) << "the player and the two opponents of the file";
+    for (VehicleMainController* r : racers) EXPECT_EQ(r->gameObject()->scene(), &race);
+    EXPECT_EQ(racers[2]->startPosition, engine::Vector3(3.f, 0.5f, 7.f));
+    auto* brain = racers[1]->GetComponent<AIManager>();
+    ASSERT_NE(brain, nullptr);
+    EXPECT_FLOAT_EQ(brain->minDelay, 0.25f);
+    EXPECT_FLOAT_EQ(brain->maxDelay, 2.5f);
+    EXPECT_EQ(brain->names, std::vector<std::string>{"Solo"});
+    EXPECT_EQ(racers[0]->GetComponent<AIManager>(), nullptr) << "the player has no brain";
+
+    engine::GameObject* camGo = InActive("Main Camera");
+    ASSERT_NE(camGo, nullptr);
+    EXPECT_FLOAT_EQ(camGo->GetComponent<engine::Camera>()->farClipPlane, 450.f);
+    EXPECT_FLOAT_EQ(camGo->GetComponent<CameraController>()->startDistance, 9.f);
+}
+
+}  // namespace
+}  // namespace scenestest
