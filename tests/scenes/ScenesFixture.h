@@ -13,6 +13,7 @@
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/Screen.h"
 #include "scenes/SceneIds.h"
+#include "tests/support/TestEngine.h"
 #include "tests/support/game/TestGame.h"
 
 namespace scenestest {
