@@ -7,19 +7,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/raceui/RaceUiFixture.h"
-#include "vehicle_race/ui/CanvasFit.h"
 #include "vehicle_race/ui/UiManager.h"
 
 using raceuitest::RaceUiTest;
 
 namespace {
-
-TEST(CanvasFitMatch, WidthForNarrowScreensHeightForWideOnes) {
-    EXPECT_EQ(CanvasFit::MatchFor(540, 960), 1.f);    // exactly the reference shape
-    EXPECT_EQ(CanvasFit::MatchFor(1080, 2400), 0.f);  // a tall phone
-    EXPECT_EQ(CanvasFit::MatchFor(1280, 720), 1.f);   // a desktop window
-    EXPECT_EQ(CanvasFit::MatchFor(0, 720), 0.5f);
-}
 
 using Layout = RaceUiTest;
 

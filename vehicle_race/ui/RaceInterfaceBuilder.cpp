@@ -16,6 +16,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game_ui/ButtonRow.h"
+#include "game_ui/CanvasFit.h"
+#include "game_ui/UiKit.h"
 #include "scenes/RaceScene.h"
 #include "scenes/SceneExtensions.h"
 #include "vehicle_race/DotDistanceCovered.h"
@@ -26,9 +29,7 @@
 #include "vehicle_race/TutorialHandler.h"
 #include "vehicle_race/VehicleDataSO.h"
 #include "vehicle_race/ui/ArrowMultiplier.h"
-#include "vehicle_race/ui/CanvasFit.h"
 #include "vehicle_race/ui/CashEffect.h"
-#include "vehicle_race/ui/FormButtonRow.h"
 #include "vehicle_race/ui/RaceInterfaceHandle.h"
 #include "vehicle_race/ui/RacePanels.h"
 #include "vehicle_race/ui/RaceUiBot.h"
@@ -37,7 +38,6 @@
 #include "vehicle_race/ui/RewardedVehicleData.h"
 #include "vehicle_race/ui/ShapeTransfromButtonHandler.h"
 #include "vehicle_race/ui/SpeedUpgradeButtonHandler.h"
-#include "vehicle_race/ui/UiKit.h"
 #include "vehicle_race/ui/UiManager.h"
 
 using engine::Color;
@@ -186,7 +186,7 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
         K::ShadowLabel(group, "Caption", K::kTop, {0, 10}, {700, 70}, "SPEED UPGRADES", 54,
                        S::kWhite);
         GameObject* row = Go(K::Element(group, "Row", K::kStretch, {0, -30}, {0, -60}));
-        auto* layout = row->AddComponent<FormButtonRow>();
+        auto* layout = row->AddComponent<ButtonRow>();
         layout->maxSize = {210, 250};
         layout->spacing = 20;
         for (int t = 0; t < kVehicleTypeCount; ++t) {
@@ -293,7 +293,7 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
         GameObject* row =
             // Clear of a bottom banner ad (about 150 reference units tall).
             Go(K::Element(gameplay, "FormButtons", K::kBottomStretch, {0, 290}, {0, 250}));
-        auto* layout = row->AddComponent<FormButtonRow>();
+        auto* layout = row->AddComponent<ButtonRow>();
         layout->maxSize = {200, 200};
         layout->spacing = 18;
         for (int t = 0; t < kVehicleTypeCount; ++t) {

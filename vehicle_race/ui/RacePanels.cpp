@@ -10,12 +10,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game_ui/UiKit.h"
 #include "vehicle_race/NewLevelDataSO.h"
 #include "vehicle_race/ui/ArrowMultiplier.h"
 #include "vehicle_race/ui/RaceUiStyle.h"
 #include "vehicle_race/ui/RewardedPanelHandler.h"
 #include "vehicle_race/ui/RewardedVehicleData.h"
-#include "vehicle_race/ui/UiKit.h"
 #include "vehicle_race/ui/UiManager.h"
 
 using engine::Color;

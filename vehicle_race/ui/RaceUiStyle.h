@@ -1,59 +1,19 @@
 #pragma once
-// The look shared by the race screens: the palette, each form's icon, name and colour, and the
-// composite controls (cash pill, raised wide button, round icon button, settings toggle).
-#include <functional>
-#include <string>
-
+// The race screens' own looks on top of the game's style: each form's icon, name and colour,
+// and the silhouette of a vehicle still to unlock. Race code names the whole style through it
+// (RaceUiStyle::kNavy, RaceUiStyle::WideButton...).
 #include "engine/core/Math.h"
+#include "game_ui/GameUiStyle.h"
 #include "vehicle_race/RaceEnums.h"
-#include "vehicle_race/ui/UiKit.h"
 
-namespace engine {
-class Button;
-class GameObject;
-class Text;
-}  // namespace engine
-
-class RaceUiStyle {
+class RaceUiStyle : public GameUiStyle {
 public:
-    static constexpr engine::Color kNavy = engine::Color::Hex(0x1B2340);
-    static constexpr engine::Color kNavyGlass = engine::Color::Hex(0x1B2340, 0.78f);
-    static constexpr engine::Color kWhite = engine::Color::Hex(0xFFFFFF);
-    static constexpr engine::Color kGold = engine::Color::Hex(0xFFC93C);
-    static constexpr engine::Color kOrange = engine::Color::Hex(0xFF8A1F);
-    static constexpr engine::Color kGreen = engine::Color::Hex(0x2FC26B);
-    static constexpr engine::Color kBlue = engine::Color::Hex(0x2F80ED);
-    static constexpr engine::Color kRed = engine::Color::Hex(0xEB4D4B);
-    static constexpr engine::Color kAd = engine::Color::Hex(0xFF5E3A);
-    static constexpr engine::Color kGrey = engine::Color::Hex(0x9AA3B5);
     static constexpr engine::Color kSilhouette = engine::Color::Hex(0x12162A, 0.92f);
 
-    // Sprite of a form's icon in the renderer's table.
+    // Sprite of a form's icon (GameSprites).
     static const char* IconOf(VehicleType type);
     // Name shown for a form.
     static const char* DisplayName(VehicleType type);
     // A form's own colour, so the row of buttons reads at a glance.
     static engine::Color FormColor(VehicleType type);
-
-    // A pill with a coin and an amount (the text is returned); the coin icon in *coinOut.
-    static engine::Text* CashPill(engine::GameObject* parent, const std::string& name,
-                                  UiKit::Anchor anchor, engine::Vector2 pos, engine::Vector2 size,
-                                  engine::GameObject** coinOut);
-    // The face of a wide rounded button: a darker lip under it (so it reads as raised), an
-    // optional icon and a label, drawn by children of `owner`.
-    static void WideFace(engine::GameObject* owner, engine::Vector2 size, engine::Color color,
-                         const std::string& label, int fontSize, const std::string& icon);
-    static engine::Button* WideButton(engine::GameObject* parent, const std::string& name,
-                                      UiKit::Anchor anchor, engine::Vector2 pos,
-                                      engine::Vector2 size, engine::Color color,
-                                      const std::string& label, int fontSize,
-                                      const std::string& icon, std::function<void()> onClick);
-    static engine::Button* RoundIconButton(engine::GameObject* parent, const std::string& name,
-                                           UiKit::Anchor anchor, engine::Vector2 pos, float size,
-                                           engine::Color color, const std::string& icon,
-                                           std::function<void()> onClick);
-    // A settings toggle: child 0 is the on look, child 1 the off look.
-    static engine::Button* Toggle(engine::GameObject* parent, const std::string& name,
-                                  engine::Vector2 pos, const std::string& icon,
-                                  const std::string& caption, std::function<void()> onClick);
 };

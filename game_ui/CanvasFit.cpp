@@ -1,4 +1,4 @@
-#include "vehicle_race/ui/CanvasFit.h"
+#include "game_ui/CanvasFit.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Screen.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Small builders of interface elements for the race screens: one call per element, in canvas
-// units (1080 x 1920 reference, y up), so the screen layout reads as a list of placements.
+// Small builders of interface elements for the game's screens: one call per element, in canvas
+// units (1080 x 1920 reference, y up), so a screen layout reads as a list of placements.
 #include <functional>
 #include <string>
 

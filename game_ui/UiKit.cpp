@@ -1,4 +1,4 @@
-#include "vehicle_race/ui/UiKit.h"
+#include "game_ui/UiKit.h"
 
 #include "engine/anim/Tweens.h"
 #include "engine/core/GameObject.h"

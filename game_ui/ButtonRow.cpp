@@ -1,4 +1,4 @@
-#include "vehicle_race/ui/FormButtonRow.h"
+#include "game_ui/ButtonRow.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 
-void FormButtonRow::Arrange() {
+void ButtonRow::Arrange() {
     auto* own = GetComponent<engine::RectTransform>();
     if (!own) return;
     std::vector<engine::RectTransform*> shown;
