@@ -41,6 +41,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game_ui/GameSprites.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
@@ -385,6 +386,9 @@ LoopResult SceneLoop() {
     LoopResult r;
     const Clock::time_point start = Clock::now();
     StaticReset::ResetAll();
+    // The game's icons, registered before the window opens so that the renderer's worker draws
+    // them while the window comes up.
+    GameSprites::Register();
     EngineConfig config;
     config.headless = false;
     // The window outlives the engine, as in the program.

@@ -135,7 +135,7 @@ void UiRenderer::Prepare() {
         for (Font* f : {regular_.get(), bold_.get()})
             if (f)
                 for (uint32_t c = 32; c < 127; ++c) f->GetGlyph(c);
-        for (const std::string& name : SpriteTable::Names()) sprites_.Find(name);
+        sprites_.Sync();
     });
 }
 
@@ -212,6 +212,9 @@ void UiRenderer::Draw(int width, int height, const std::vector<OverlayFn>* overl
     ++frame_;
     drawCalls_ = 0;
     vertices_.clear();
+    // Icons registered after the worker ran (a program's modules may start after its window)
+    // are rasterised before anything of this frame claims atlas space.
+    sprites_.Sync();
     for (const UiDrawItem& item : UiDrawList::Build()) {
         if (item.color.a <= 0.f) continue;
         if (item.image)

@@ -40,8 +40,9 @@ public:
     // Font files to use instead of the defaults (before Init).
     static void SetFontFiles(std::string regular, std::string bold);
 
-    // Reads the fonts and draws the icons and the printable ASCII glyphs on a worker thread (no
-    // OpenGL needed), so that they are ready by the first frame; Init waits for it. Optional.
+    // Reads the fonts and draws the icons registered so far and the printable ASCII glyphs on a
+    // worker thread (no OpenGL needed), so that they are ready by the first frame; Init waits
+    // for it. Optional.
     void Prepare();
     bool Init(std::string& error);
     // See SceneRenderer::Release.

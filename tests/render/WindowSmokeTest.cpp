@@ -23,6 +23,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteArt.h"
 #include "engine/ui/Text.h"
 #include "tests/render/WindowedFixture.h"
 
@@ -298,8 +299,18 @@ TEST_F(HiddenWindow, DrawsOnlyForThePresentedFrame) {
 
 namespace {
 
-// Every sprite of the table, drawn in a grid: each shows as a shape of its colour in its cell.
+// Every sprite of the table, drawn in a grid: each shows as a shape of its colour in its cell,
+// an icon registered after the window opened (as a program's modules register theirs) too.
 TEST_F(WindowSmoke, DrawsEverySprite) {
+    ASSERT_TRUE(SpriteArt::RegisterIcon("late_square", [](int size, uint8_t* rgba) {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                uint8_t* p = rgba + (static_cast<size_t>(y) * size + x) * 4;
+                p[0] = p[1] = p[2] = 255;
+                p[3] = x >= size / 4 && x < size * 3 / 4 && y >= size / 4 && y < size * 3 / 4 ? 255
+                                                                                              : 0;
+            }
+    }));
     GameObject* canvasGo = GameObject::Create("Canvas");
     auto* root = canvasGo->AddComponent<RectTransform>();
     canvasGo->AddComponent<Canvas>();

@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "game_ui/ButtonRow.h"
 #include "game_ui/CanvasFit.h"
+#include "game_ui/GameSprites.h"
 #include "game_ui/UiKit.h"
 #include "scenes/RaceScene.h"
 #include "scenes/SceneExtensions.h"
@@ -390,6 +391,8 @@ const engine::StaticReset::Entry kReset{"RaceInterfaceBuilder", [] { g_installed
 void RaceInterfaceBuilder::Install() {
     if (g_installed) return;
     g_installed = true;
+    // The interface's icons, for the renderer to draw.
+    GameSprites::Register();
     SceneExtensions::Add<RaceSceneRefs>(SceneId::VehicleRace, [](SceneBuild& build,
                                                                   RaceSceneRefs& refs) {
         RaceInterfaceSetup setup;
