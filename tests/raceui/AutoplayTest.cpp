@@ -113,14 +113,16 @@ TEST_F(Autoplay, TapFormPressesTheShownButton) {
         if (Forms(i).size() >= 3) options.level = i;
     LoadRace(options);
     const std::vector<VehicleType> offered = Forms(options.level);
-    EXPECT_FALSE(RaceUiBot::TapForm(offered[1])) << "covered by the menu";
+    RaceUiBot* bot = ui().root->GetComponent<RaceUiBot>();
+    ASSERT_NE(bot, nullptr);
+    EXPECT_FALSE(bot->TapForm(offered[1])) << "covered by the menu";
     Seconds(1.5 + 1.5 + 0.3 * offered.size() + 0.5);
     ASSERT_TRUE(manager().raceStarted()) << "the bot tapped start";
 
     VehicleMainController* player = ui().formHandlers.front()->player;
     for (VehicleType form : offered) {
         if (form == VehicleType::HoverBoard || form == player->newVehicleType) continue;
-        ASSERT_TRUE(RaceUiBot::TapForm(form));
+        ASSERT_TRUE(bot->TapForm(form));
         EXPECT_EQ(player->newVehicleType, form);
         EXPECT_TRUE(ui().FormButton(form)->selected->activeSelf());
         break;
@@ -128,7 +130,7 @@ TEST_F(Autoplay, TapFormPressesTheShownButton) {
     for (int t = 0; t < kVehicleTypeCount; ++t) {
         const auto form = static_cast<VehicleType>(t);
         if (std::find(offered.begin(), offered.end(), form) == offered.end()) {
-            EXPECT_FALSE(RaceUiBot::TapForm(form)) << "no button for " << ToString(form);
+            EXPECT_FALSE(bot->TapForm(form)) << "no button for " << ToString(form);
         }
     }
 }

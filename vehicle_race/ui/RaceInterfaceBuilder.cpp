@@ -80,9 +80,12 @@ GameObject* Go(engine::Component* c) {
 // The race bot presses form buttons through `tapForm` where it has that hook; a bot without it
 // switches the racer itself (and RaceUiBot keeps the row's looks in step).
 template <class Bot>
-void WireFormTaps(Bot* bot) {
+void WireFormTaps(Bot* bot, RaceUiBot* hands) {
     if constexpr (requires { bot->tapForm = std::function<bool(VehicleType)>(); })
-        bot->tapForm = [](VehicleType type) { return RaceUiBot::TapForm(type); };
+        bot->tapForm = [ref = engine::Ref<RaceUiBot>(hands)](VehicleType type) {
+            RaceUiBot* h = ref.get();
+            return h && h->TapForm(type);
+        };
 }
 
 }  // namespace
@@ -376,8 +379,9 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
     if (setup.bot) {
         // The race bot keeps choosing forms; starting the race is the start control's job.
         setup.bot->startsRace = false;
-        WireFormTaps(setup.bot);
-        root->AddComponent<RaceUiBot>()->Wire(o);
+        RaceUiBot* hands = root->AddComponent<RaceUiBot>();
+        hands->Wire(o);
+        WireFormTaps(setup.bot, hands);
     }
     return o;
 }

@@ -2,7 +2,6 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -11,18 +10,6 @@
 #include "vehicle_race/ui/ShapeTransfromButtonHandler.h"
 #include "vehicle_race/ui/SpeedUpgradeButtonHandler.h"
 #include "vehicle_race/ui/UiManager.h"
-
-namespace {
-const engine::StaticReset::Entry kReset{"RaceUiBot", [] { RaceUiBot::instance = nullptr; }};
-}  // namespace
-
-void RaceUiBot::Awake() {
-    instance = this;
-}
-
-void RaceUiBot::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
 
 bool RaceUiBot::Visible(engine::Component* control) const {
     if (!control || !control->gameObject()->activeInHierarchy()) return false;
@@ -39,11 +26,9 @@ bool RaceUiBot::Tap(engine::Component* control) {
 }
 
 bool RaceUiBot::TapForm(VehicleType type) {
-    RaceUiBot* bot = instance;
-    if (!bot) return false;
-    ShapeTransfromButtonHandler* h = bot->objects_.FormButton(type);
+    ShapeTransfromButtonHandler* h = objects_.FormButton(type);
     if (!h || !h->IsShown()) return false;
-    return bot->Tap(h);
+    return Tap(h);
 }
 
 void RaceUiBot::LateUpdate() {

@@ -4,15 +4,14 @@
 // pauses. On the menu it buys one affordable speed upgrade and taps start; on the rewarded
 // vehicle panel it declines; on the win panel it claims the multiplied reward on even levels
 // when an ad can be had, and declines otherwise. The race bot (RaceAutoplay) decides which
-// form to take and asks TapForm to press its button (through its tapForm hook).
+// form to take and asks TapForm to press its button (through its tapForm hook, which the
+// interface builder points at the bot it adds to the canvas).
 #include "engine/core/Behaviour.h"
 #include "vehicle_race/RaceEnums.h"
 #include "vehicle_race/ui/RaceInterfaceBuilder.h"
 
 class RaceUiBot : public engine::MonoBehaviour {
 public:
-    static inline RaceUiBot* instance = nullptr;
-
     float menuPause = 1.2f;   // seconds on the menu before acting
     float panelPause = 0.8f;  // seconds a decline or claim control is looked at before a tap
 
@@ -20,13 +19,11 @@ public:
 
     // Taps the shown, interactable form button of `type`; false when there is none (not
     // offered, taken away near the finish, covered).
-    static bool TapForm(VehicleType type);
+    bool TapForm(VehicleType type);
 
-    void Awake() override;
     void Update() override;
     // A switch the race bot made without a tap still shows on the row.
     void LateUpdate() override;
-    void OnDestroy() override;
 
 private:
     bool Tap(engine::Component* control);
