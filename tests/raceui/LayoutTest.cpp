@@ -5,8 +5,11 @@
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteArt.h"
 #include "tests/raceui/RaceUiFixture.h"
+#include "vehicle_race/ui/RaceUiStyle.h"
 #include "vehicle_race/ui/UiManager.h"
 
 using raceuitest::RaceUiTest;
@@ -51,6 +54,23 @@ TEST_F(Layout, EveryControlIsOnScreenAndApartAtEveryWindowShape) {
             EXPECT_FALSE(rects.empty());
         }
     }
+}
+
+// Every picture of every screen, hidden ones included, names art the renderer knows: a name
+// without art would draw as a plain rectangle.
+TEST_F(Layout, EverySpriteOfTheInterfaceHasArt) {
+    LoadRace();
+    int named = 0;
+    for (engine::Image* img : ui().root->GetComponentsInChildren<engine::Image>(true)) {
+        if (img->sprite.empty()) continue;
+        ++named;
+        EXPECT_TRUE(engine::SpriteArt::Find(img->sprite))
+            << img->gameObject()->name << " names \"" << img->sprite << "\"";
+    }
+    EXPECT_GT(named, 100);
+    for (int t = 0; t < kVehicleTypeCount; ++t)  // every form's button picture
+        EXPECT_TRUE(engine::SpriteArt::Find(RaceUiStyle::IconOf(static_cast<VehicleType>(t))))
+            << ToString(static_cast<VehicleType>(t));
 }
 
 }  // namespace
