@@ -12,6 +12,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "app/Game.h"
 #include "engine/platform/Application.h"
 
 namespace app {
@@ -123,7 +124,7 @@ ParseResult CommandLine::Parse(int argc, const char* const* argv, std::ostream& 
         return result;
     }
     if (version) {
-        out << "morphway " << engine::Application::version() << "\n";
+        out << kGameName << " " << GameVersion() << "\n";
         return result;
     }
 

@@ -5,6 +5,10 @@
 
 namespace app {
 
+const char* GameVersion() {
+    return MORPHWAY_VERSION;
+}
+
 std::string PrefsPath(const engine::LaunchOptions& options) {
     return options.prefsPath.empty() ? engine::PlayerPrefs::DefaultPath(kGameName)
                                      : options.prefsPath;

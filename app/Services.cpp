@@ -52,7 +52,9 @@ Wiring GameWiring() {
 Services::Services(engine::LaunchOptions options) : Services(std::move(options), GameWiring()) {}
 
 Services::Services(engine::LaunchOptions options, Wiring wiring)
-    : options_(std::move(options)), wiring_(std::move(wiring)) {}
+    : options_(std::move(options)), wiring_(std::move(wiring)) {
+    engine::Application::SetIdentity(kGameName, GameVersion());
+}
 
 Services::~Services() {
     Shutdown();
@@ -106,7 +108,6 @@ int Services::Start() {
         return 1;
     }
     o.headless = !windowed;
-    engine::LaunchOptions::SetCurrent(o);
     engine::Debug::Log("morphway " + engine::Application::version() + ": " + Mode(windowed) +
                        ", scene " + std::to_string(o.scene) + ", seed " + std::to_string(o.seed));
 

@@ -12,17 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/StaticReset.h"
 
-#ifndef MORPHWAY_VERSION
-#define MORPHWAY_VERSION "0.0.0"
-#endif
-#ifndef MORPHWAY_PRODUCT_NAME
-#define MORPHWAY_PRODUCT_NAME "engine"
-#endif
 
 namespace engine {
 namespace {
@@ -158,11 +154,25 @@ bool Launch(const std::string& program, const std::string& url, std::string& err
 
 }  // namespace
 
+namespace {
+struct Identity {
+    std::string name = "engine";
+    std::string version = "0.0.0";
+};
+Identity& CurrentIdentity() {
+    static Identity identity;
+    return identity;
+}
+}  // namespace
+
+void Application::SetIdentity(std::string productName, std::string version) {
+    CurrentIdentity() = Identity{std::move(productName), std::move(version)};
+}
 std::string Application::version() {
-    return MORPHWAY_VERSION;
+    return CurrentIdentity().version;
 }
 std::string Application::productName() {
-    return MORPHWAY_PRODUCT_NAME;
+    return CurrentIdentity().name;
 }
 
 std::string Application::platform() {

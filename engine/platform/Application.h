@@ -14,7 +14,8 @@ enum class NetworkReachability {
 
 class Application {
 public:
-    // Version of the build ("0.1.0"), from the project's version.
+    // The program's name and version ("0.1.0"), told by the game at start-up; "0.0.0" before.
+    static void SetIdentity(std::string productName, std::string version);
     static std::string version();
     static std::string productName();
     // Name of the platform the program runs on ("Linux").

@@ -1,8 +1,7 @@
 #pragma once
 // How the program was started (its command line): whether a bot plays, where the event log
 // goes, settings of the simulated services. The program hands it to each module it starts
-// (app::Module::install); a part that needs a setting gets it from there. Current() is the
-// older way in, still read by a few parts until they take their settings from the program.
+// (app::Module::install); a part that needs a setting gets it from there, never from a global.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,7 +26,7 @@ struct LaunchOptions {
     std::string prefsPath;   // empty: the store's default location
     std::string eventsLog;   // empty: no event log
     std::string screenshot;  // PNG written after the last frame (with `frames`)
-    std::string dataDir = "data";  // authored content (--data, MORPHWAY_DATA_DIR, or the build's)
+    std::string dataDir = "data";  // authored content, as the program resolved it
     bool offline = false;    // the network reads as not reachable
     int ramMb = 0;           // > 0 replaces the measured memory size
     LogLevel logLevel = LogLevel::Info;
@@ -39,8 +38,6 @@ struct LaunchOptions {
     // The value of the last `--sim` entry with this key.
     std::optional<std::string> Sim(std::string_view key) const;
 
-    static const LaunchOptions& Current();
-    static void SetCurrent(LaunchOptions options);
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// A soft dark disc on the ground under a moving object (racers, the walker). The ground is the
+// A soft dark disc on the ground under a moving object (a character, a vehicle). The ground is the
 // highest top of an opaque mesh outside the object's own tree below the object, within
 // maxDistance; the disc fades and shrinks with the height.
 #include <vector>

@@ -8,8 +8,7 @@
 //
 // is 25 sleepers 2 apart; "scaleStep" and "rotationStep" grow the scale and rotation per copy
 // (stairs whose steps get taller). Copy i sits at position + i * step, computed from the first
-// copy, so a long row does not drift. The same format serves segment looks (data/platforms) and
-// the racers' form models (data/form_looks.json); CompositeModel is its built form.
+// copy, so a long row does not drift. CompositeModel is its built form.
 #include <map>
 #include <string>
 #include <vector>

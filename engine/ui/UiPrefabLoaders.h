@@ -5,7 +5,7 @@
 //   {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
 //    "anchoredPosition": [0, 40], "sizeDelta": [-80, 120]}
 //   {"type": "Canvas", "sortingOrder": 2, "matchWidthOrHeight": 0.5}
-//   {"type": "Image", "sprite": "coin", "color": "#FFD700", "imageType": "Filled",
+//   {"type": "Image", "sprite": "star", "color": "#FFD700", "imageType": "Filled",
 //    "fillMethod": "Horizontal", "fillAmount": 0.25}
 //   {"type": "Text", "text": "LEVEL 1", "fontSize": 64, "alignment": "MiddleCenter"}
 //   {"type": "Button", "interactable": true, "targetGraphic": ".",

@@ -104,12 +104,10 @@ TEST_F(PlatformTest, ReachabilityOverrideIsSeenByEveryThreadAndReset) {
               NetworkReachability::ReachableViaLocalAreaNetwork);
 }
 
-TEST_F(PlatformTest, VersionComesFromTheBuild) {
-    const std::string v = Application::version();
-    // major.minor.patch
-    ASSERT_EQ(std::count(v.begin(), v.end(), '.'), 2) << v;
-    EXPECT_NE(v, "0.0.0");
-    EXPECT_EQ(Application::productName(), "morphway");
+TEST_F(PlatformTest, IdentityIsWhatTheGameTells) {
+    Application::SetIdentity("somegame", "2.3.4");
+    EXPECT_EQ(Application::version(), "2.3.4");
+    EXPECT_EQ(Application::productName(), "somegame");
 }
 
 TEST_F(PlatformTest, QuitForwardsToTheEngine) {
@@ -196,20 +194,12 @@ TEST_F(PlatformTest, VibrationGoesToTheInstalledBackend) {
     EXPECT_FALSE(Vibration::HasVibrator());
 }
 
-TEST_F(PlatformTest, LaunchOptionsAreSharedAndReset) {
+TEST_F(PlatformTest, LaunchOptionsLastSimSettingWins) {
     LaunchOptions o;
-    o.autoplay = true;
-    o.eventsLog = "/tmp/events.jsonl";
     o.sim = {{"admob.fill", "0"}, {"ump.consent", "denied"}, {"admob.fill", "0.5"}};
-    LaunchOptions::SetCurrent(o);
-    EXPECT_TRUE(LaunchOptions::Current().autoplay);
-    EXPECT_EQ(LaunchOptions::Current().eventsLog, "/tmp/events.jsonl");
-    EXPECT_EQ(LaunchOptions::Current().Sim("admob.fill"), "0.5");  // the last one wins
-    EXPECT_EQ(LaunchOptions::Current().Sim("ump.consent"), "denied");
-    EXPECT_EQ(LaunchOptions::Current().Sim("absent"), std::nullopt);
-    StaticReset::ResetAll();
-    EXPECT_FALSE(LaunchOptions::Current().autoplay);
-    EXPECT_TRUE(LaunchOptions::Current().sim.empty());
+    EXPECT_EQ(o.Sim("admob.fill"), "0.5");
+    EXPECT_EQ(o.Sim("ump.consent"), "denied");
+    EXPECT_EQ(o.Sim("absent"), std::nullopt);
 }
 
 }  // namespace
