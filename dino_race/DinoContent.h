@@ -1,0 +1,65 @@
+#pragma once
+// Every authored table of the dino race (data/dino/), loaded and checked together: species
+// (tuning and speed tables), sprites, upgrade prices, segment templates, levels and the
+// computer players' values. Each loader reads one parsed document, reports every problem with
+// the file and JSON pointer and leaves its output unchanged on error; Load adds what only the
+// whole set shows (a level naming a kind without a template or a species without a row, a
+// level that cannot be finished with the species it offers).
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "dino_race/DataManager.h"
+#include "dino_race/DinoDataSO.h"
+#include "dino_race/LevelDataSO.h"
+#include "dino_race/PlatformDataSO.h"
+#include "engine/data/DataErrors.h"
+
+struct DinoLevelTable {
+    LevelShuffleType levelShuffleType = LevelShuffleType::Sequenced;
+    int leveRewardValue = 0;
+    std::vector<LevelDataSO> levels;
+};
+
+struct DinoAiValues {
+    engine::Vector2 randomSwitchingTime{0.2f, 0.6f};  // seconds
+    engine::Vector2 safeTime{3.f, 4.5f};              // seconds
+    int computerRacers = 3;
+    std::vector<std::string> names;  // candidate labels, unused by the race itself
+};
+
+bool LoadDinoData(const nlohmann::json& doc, const std::string& file, DinoDataSO& out,
+                  engine::DataErrors& errors);
+bool LoadDinoSprites(const nlohmann::json& doc, const std::string& file,
+                     std::vector<DinoSpritesData>& out, engine::DataErrors& errors);
+bool LoadDinoUpgradePrices(const nlohmann::json& doc, const std::string& file,
+                           std::vector<DinoUpgradePrices>& out, engine::DataErrors& errors);
+bool LoadPlatformData(const nlohmann::json& doc, const std::string& file, PlatformDataSO& out,
+                      engine::DataErrors& errors);
+bool LoadDinoLevels(const nlohmann::json& doc, const std::string& file, DinoLevelTable& out,
+                    engine::DataErrors& errors);
+bool LoadDinoAiValues(const nlohmann::json& doc, const std::string& file, DinoAiValues& out,
+                      engine::DataErrors& errors);
+
+struct DinoContent {
+    DinoDataSO dinoData;
+    std::vector<DinoSpritesData> sprites;
+    std::vector<DinoUpgradePrices> prices;
+    PlatformDataSO platforms;
+    DinoLevelTable levels;
+    DinoAiValues ai;
+
+    // The checks across files, on tables already loaded; `dir` names the files in messages.
+    static void CheckSet(const DinoContent& c, const std::string& dir, engine::DataErrors& errors);
+    // Loads dir/species.json, sprites.json, prices.json, platforms.json, levels.json and
+    // ai.json; loads what it can even when a part fails. Returns errors.ok().
+    static bool Load(const std::string& dir, DinoContent& out, engine::DataErrors& errors);
+
+    // The process's content from <data dir>/dino (loaded once; problems are logged once, and
+    // what loaded is used).
+    static const DinoContent& Get();
+    static const engine::DataErrors& Problems();
+    // The data directory ("data"); the dino tables are in its dino/ folder.
+    static void SetDataDir(const std::string& dir);
+};

@@ -1,0 +1,138 @@
+#include "dino_race/DinoRaceBuilder.h"
+
+#include <algorithm>
+#include <string>
+
+#include "boot/CameraController.h"
+#include "dino_race/DataManager.h"
+#include "dino_race/DinoAutoplay.h"
+#include "dino_race/DinoContent.h"
+#include "dino_race/DinoLayers.h"
+#include "dino_race/DinoRacerFactory.h"
+#include "dino_race/LevelManager.h"
+#include "dino_race/MainController.h"
+#include "dino_race/SoundManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+
+using namespace engine;
+
+namespace {
+
+// Clips of data/audio for each sound the dino race plays.
+const std::pair<SoundType, const char*> kSounds[] = {
+    {SoundType::ShiftingSound, "shifting"},     {SoundType::TapSound, "tap"},
+    {SoundType::WinSound, "win"},               {SoundType::RockBreak, "rock_break"},
+    {SoundType::TimberBreak, "timber_break"},   {SoundType::CashCollection, "cash_collection"},
+    {SoundType::counting, "counting"},          {SoundType::BgMeta, "music_meta"},
+    {SoundType::buildingUnlocked, "building_unlocked"}, {SoundType::SkeetsGain, "skeets_gain"},
+    {SoundType::RewardedBtn, "rewarded_enter"}};
+
+SoundManager* BuildSound() {
+    GameObject* go = GameObject::Create("SoundManager");
+    auto* sm = go->AddComponent<SoundManager>();
+    auto source = [go](bool loop) {
+        auto* s = go->AddComponent<AudioSource>();
+        s->playOnAwake = false;
+        s->SetLoop(loop);
+        return s;
+    };
+    sm->musicAudioSource = source(true);
+    sm->musicAudioSource->SetVolume(0.5f);
+    sm->CoundingSound = source(true);
+    sm->OneShotSound = source(false);
+    for (auto [type, clip] : kSounds) {
+        SoundData d;
+        d.soundType = type;
+        d.clip = AudioClip::Find(clip);
+        d.audioSource = source(false);
+        d.audioSource->SetClip(d.clip);
+        sm->soundDatas.push_back(d);
+    }
+    return sm;
+}
+
+}  // namespace
+
+DinoRaceRefs BuildDinoRace(Scene& scene, const DinoRaceOptions& options) {
+    (void)scene;
+    const DinoContent& content = options.content ? *options.content : DinoContent::Get();
+    AwakeBatch batch;
+    DinoRaceRefs refs;
+
+    refs.sound = BuildSound();
+
+    GameObject* dataGo = GameObject::Create("DataManager");
+    refs.dataManager = dataGo->AddComponent<DataManager>();
+    refs.dataManager->dinoData = &content.dinoData;
+    refs.dataManager->platformData = &content.platforms;
+    refs.dataManager->dinoSpritesData = content.sprites;
+    refs.dataManager->dinoUpgradePrices = content.prices;
+
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles(Vector3(50.f, -30.f, 0.f));
+    sun->AddComponent<Light>();
+
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->AddComponent<Camera>()->farClipPlane = 500.f;
+    CameraController* cam = camGo->AddComponent<CameraController>();
+    refs.camera = cam;
+    cam->firstTouch = false;  // the play tap starts the follow
+    cam->startDistance = 13.f;
+    cam->startHorizontalAngle = 18.f;
+    cam->startVerticleAngle = -35.f;
+    cam->distanceChangeMinMax = Vector2(9.f, 13.f);
+    cam->horizontalAnglesMinMax = Vector2(18.f, 22.f);
+    cam->speedAnglesMinMax = Vector2(-15.f, -10.f);
+    cam->transitionSpeedMinMax = Vector2(2.f, 25.f);
+    cam->constantOffset = Vector3(0.f, 1.5f, 0.f);
+    cam->newLerpOfset = Vector3(0.f, 1.5f, 0.f);
+    cam->newRotation = -15.f;
+    cam->yRotationSpeed = 0.8f;
+    cam->changeFactor = 0.6f;
+    cam->zMinMax = Vector2(0.f, -2.f);
+
+    // Before the racers: its Start builds the course they wait for.
+    GameObject* levelGo = GameObject::Create("LevelManager");
+    refs.levelManager = levelGo->AddComponent<LevelManager>();
+    LevelManager* lm = refs.levelManager;
+    lm->levelShuffleType = content.levels.levelShuffleType;
+    lm->leveRewardValue = content.levels.leveRewardValue;
+    lm->levels = content.levels.levels;
+    lm->testLevel = options.testLevel;
+    lm->testLevelIndex = options.level;
+    lm->cameraController = cam;
+
+    GameObject* racersRoot = GameObject::Create("Racers");
+    const int computers = std::clamp(
+        options.computerRacers >= 0 ? options.computerRacers : content.ai.computerRacers, 0, 3);
+    for (int i = 0; i <= computers; ++i) {
+        DinoRacerSpec spec;
+        spec.player = i == 0;
+        spec.name = spec.player ? "Player" : "Opponent" + std::to_string(i);
+        spec.start = Vector3(dino_layers::kLanes[i], 0.05f, 4.f);
+        spec.randomSwitchingTime = content.ai.randomSwitchingTime;
+        // Opponents differ a little in how quickly they react.
+        spec.randomSwitchingTime.x += 0.1f * static_cast<float>(i - 1);
+        spec.randomSwitchingTime.y += 0.15f * static_cast<float>(i - 1);
+        spec.safeTime = content.ai.safeTime;
+        MainController* racer = BuildDinoRacer(spec, racersRoot->transform());
+        refs.racers.push_back(racer);
+        if (spec.player) refs.player = racer;
+    }
+    cam->target = refs.player->transform();
+
+    if (options.autoplay) {
+        GameObject* botGo = GameObject::Create("DinoAutoplay");
+        refs.bot = botGo->AddComponent<DinoAutoplay>();
+        refs.bot->player = refs.player;
+        refs.bot->quitWhenDone = options.quitWhenDone;
+    }
+    return refs;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Builds the whole dino race into a scene: the sound service, the data service, the race
+// camera, the level manager (which builds the course when the scene starts), the player's
+// racer and the computer racers, and with `autoplay` a bot for the player. The race runs with
+// no interface; one publishes itself as DinoRaceInterface::current and wires its buttons to
+// the refs returned here.
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+class CameraController;
+class DataManager;
+class DinoAutoplay;
+class LevelManager;
+class MainController;
+class SoundManager;
+struct DinoContent;
+
+struct DinoRaceOptions {
+    bool autoplay = false;
+    bool quitWhenDone = false;  // the bot ends the program after the result (headless runs)
+    int computerRacers = -1;    // < 0: the count in ai.json
+    bool testLevel = false;     // play `level` instead of the stored position
+    int level = 0;
+    const DinoContent* content = nullptr;  // null: DinoContent::Get()
+};
+
+struct DinoRaceRefs {
+    DataManager* dataManager = nullptr;
+    LevelManager* levelManager = nullptr;
+    CameraController* camera = nullptr;
+    SoundManager* sound = nullptr;  // the scene's copy (it removes itself when one exists)
+    MainController* player = nullptr;
+    std::vector<MainController*> racers;  // the player first
+    DinoAutoplay* bot = nullptr;
+};
+
+DinoRaceRefs BuildDinoRace(engine::Scene& scene, const DinoRaceOptions& options = {});
