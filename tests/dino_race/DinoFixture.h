@@ -38,13 +38,21 @@ protected:
         level.dinoTypes = std::move(dinos);
         level.platformTypes = std::move(segments);
         content.levels.levels = {level};
-        DinoRaceOptions o;
-        o.content = &content;
-        o.computerRacers = computers;
-        o.autoplay = autoplay;
-        o.testLevel = true;
-        refs = BuildDinoRace(engine::SceneManager::GetActiveScene(), o);
-        te.Frames(2);  // course built, racers initialised
+        return RaceWith(content, computers, autoplay);
+    }
+    // A race on `c`'s first level, in a freshly loaded scene (scene 3, as the game has it).
+    DinoRaceRefs RaceWith(const DinoContent& c, int computers = 0, bool autoplay = false) {
+        options = {};
+        options.content = &c;
+        options.computerRacers = computers;
+        options.autoplay = autoplay;
+        options.testLevel = true;
+        if (!engine::SceneManager::IsRegistered(3))
+            engine::SceneManager::Register(3, "DinoRace", [this](engine::Scene& scene) {
+                refs = BuildDinoRace(scene, options);
+            });
+        engine::SceneManager::LoadScene(3);
+        te.Frames(3);  // switched, course built, racers initialised
         return refs;
     }
     void Frames(int n) { te.Frames(n); }
@@ -66,6 +74,7 @@ protected:
     bool loaded = false;
     std::string loadProblems;
     DinoRaceRefs refs;
+    DinoRaceOptions options;
 };
 
 }  // namespace dinotest
