@@ -20,7 +20,7 @@
 namespace dinotest {
 
 class DinoTest : public testing::Test {
-protected:
+public:
     explicit DinoTest(uint32_t seed = 1) : te(seed) {
         engine::Physics::Install(te.engine());
         engine::PlayerPrefs::OpenInMemory();
