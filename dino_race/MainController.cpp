@@ -6,6 +6,7 @@
 #include "boot/CameraController.h"
 #include "dino_race/AI_Handler.h"
 #include "dino_race/DinoController.h"
+#include "dino_race/DinoRaceInterface.h"
 #include "dino_race/LevelManager.h"
 #include "dino_race/ObstacleBehaviour.h"
 #include "dino_race/SoundManager.h"
@@ -31,6 +32,7 @@ std::vector<MainController*> g_racers;
 engine::StaticReset::Entry g_reset{"DinoRace", [] {
                                        DinoController::CanRun = false;
                                        MainController::playerInstance = nullptr;
+                                       DinoRaceInterface::current = nullptr;
                                    }};
 }  // namespace
 
