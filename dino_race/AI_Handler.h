@@ -14,9 +14,9 @@ class MainController;
 
 class AI_Handler : public engine::MonoBehaviour {
 public:
-    MainController* mainController = nullptr;  // set by the racer when it is created
+    MainController* mainController = nullptr;       // set by the racer when it is created
     engine::Vector2 randomSwitchingTime{0.f, 0.f};  // seconds
-    engine::Vector2 _safeTime{3.f, 4.5f};            // seconds
+    engine::Vector2 _safeTime{3.f, 4.5f};           // seconds
 
     void Initialize();
     void DecisionBasedSwitch();

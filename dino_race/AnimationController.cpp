@@ -54,7 +54,8 @@ void AnimationController::SetGrowth(float t) {
         engine::Transform* et = eye->transform();
         et->SetLocalPosition(Vector3::Lerp(young->localPosition(), old->localPosition(), a));
         et->SetLocalScale(Vector3::Lerp(young->localScale(), old->localScale(), a));
-        et->SetLocalRotation(engine::Quaternion::Lerp(young->localRotation(), old->localRotation(), t));
+        et->SetLocalRotation(
+            engine::Quaternion::Lerp(young->localRotation(), old->localRotation(), t));
     };
     place(eyeLeft, youngDinoLeftEye, oldDinoLeftEye);
     place(eyeRight, youngDinoRightEye, oldDinoRightEye);

@@ -9,7 +9,9 @@
 
 using engine::Vector2;
 
-float Range::RandomInRange() const { return engine::Random::Range(min, max); }
+float Range::RandomInRange() const {
+    return engine::Random::Range(min, max);
+}
 
 void CurrencyUnit::SetActivation(bool on) {
     if (rt) rt->gameObject()->SetActive(on);
@@ -36,7 +38,9 @@ void CurrencyUnit::InitiateMovement() {
         });
 }
 
-void CurrencyCollector::Awake() { instance = this; }
+void CurrencyCollector::Awake() {
+    instance = this;
+}
 
 void CurrencyCollector::OnDestroy() {
     if (instance == this) instance = nullptr;

@@ -2,7 +2,9 @@
 
 #include "engine/core/Debug.h"
 
-void DataManager::Awake() { instance = this; }
+void DataManager::Awake() {
+    instance = this;
+}
 
 void DataManager::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -12,10 +14,14 @@ std::string DataManager::GetDinoSprite(DinoType type, DinoSpriteType spriteType)
     for (const DinoSpritesData& s : dinoSpritesData) {
         if (s.dinoType != type) continue;
         switch (spriteType) {
-            case DinoSpriteType::Icon: return s.iconSprite;
-            case DinoSpriteType::Silhouette: return s.progSilhouette;
-            case DinoSpriteType::Progression: return s.progImage;
-            case DinoSpriteType::UpgradeCard: return s.upgradeCardImage;
+            case DinoSpriteType::Icon:
+                return s.iconSprite;
+            case DinoSpriteType::Silhouette:
+                return s.progSilhouette;
+            case DinoSpriteType::Progression:
+                return s.progImage;
+            case DinoSpriteType::UpgradeCard:
+                return s.upgradeCardImage;
         }
         engine::Debug::LogError("DataManager: sprite type " +
                                 std::to_string(static_cast<int>(spriteType)) + " not implemented");

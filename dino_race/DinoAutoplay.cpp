@@ -15,7 +15,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 
-void DinoAutoplay::Start() { clock_ = 0.f; }
+void DinoAutoplay::Start() {
+    clock_ = 0.f;
+}
 
 void DinoAutoplay::CollectSpans() {
     spans_.clear();
@@ -87,14 +89,15 @@ void DinoAutoplay::Update() {
         CollectSpans();
         return;
     }
-    if (!done_ && (lm.currentLevelState == LevelSate::Won || lm.currentLevelState == LevelSate::Failed ||
-                   player->crossedFinish)) {
+    if (!done_ && (lm.currentLevelState == LevelSate::Won ||
+                   lm.currentLevelState == LevelSate::Failed || player->crossedFinish)) {
         done_ = true;
         doneAt_ = clock_;
-        engine::Debug::Log("DinoAutoplay: level " + std::to_string(lm.LastLoadedStageID()) +
-                           (player->died ? " failed" : " finished in position " +
-                                                           std::to_string(player->finishPosition)) +
-                           " after " + std::to_string(switches_) + " switches");
+        engine::Debug::Log(
+            "DinoAutoplay: level " + std::to_string(lm.LastLoadedStageID()) +
+            (player->died ? " failed"
+                          : " finished in position " + std::to_string(player->finishPosition)) +
+            " after " + std::to_string(switches_) + " switches");
     }
     if (done_) {
         if (quitWhenDone && clock_ - doneAt_ >= resultGrace)

@@ -259,7 +259,8 @@ bool LoadDinoLevels(const nlohmann::json& doc, const std::string& file, DinoLeve
             });
             table.levels.push_back(std::move(level));
         });
-        if (root.Has("levels") && root.Field("levels").IsArray() && root.Field("levels").size() == 0)
+        if (root.Has("levels") && root.Field("levels").IsArray() &&
+            root.Field("levels").size() == 0)
             root.Error("levels", "at least one level is needed");
     });
     if (ok) out = std::move(table);
@@ -273,7 +274,8 @@ bool LoadDinoAiValues(const nlohmann::json& doc, const std::string& file, DinoAi
         if (root.Required("randomSwitchingTime", v.randomSwitchingTime) &&
             (v.randomSwitchingTime.x < 0.f || v.randomSwitchingTime.y < v.randomSwitchingTime.x))
             root.Error("randomSwitchingTime", "expected 0 <= min <= max seconds");
-        if (root.Required("safeTime", v.safeTime) && (v.safeTime.x < 0.f || v.safeTime.y < v.safeTime.x))
+        if (root.Required("safeTime", v.safeTime) &&
+            (v.safeTime.x < 0.f || v.safeTime.y < v.safeTime.x))
             root.Error("safeTime", "expected 0 <= min <= max seconds");
         root.Required("computerRacers", v.computerRacers, 0, 3);
         root.Optional("names", v.names);
@@ -299,11 +301,15 @@ void DinoContent::CheckSet(const DinoContent& c, const std::string& dir, DataErr
     auto needs = [](PlatformType t) -> std::optional<DinoType> {
         switch (t) {
             case PlatformType::Rock:
-            case PlatformType::Timber: return DinoType::Styracosaurus;
-            case PlatformType::Wall: return DinoType::Tupuxuara;
+            case PlatformType::Timber:
+                return DinoType::Styracosaurus;
+            case PlatformType::Wall:
+                return DinoType::Tupuxuara;
             case PlatformType::LandSliding1:
-            case PlatformType::LandSliding2: return DinoType::Ankylosaurus;
-            default: return std::nullopt;
+            case PlatformType::LandSliding2:
+                return DinoType::Ankylosaurus;
+            default:
+                return std::nullopt;
         }
     };
     for (size_t li = 0; li < c.levels.levels.size(); ++li) {

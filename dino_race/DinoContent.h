@@ -5,10 +5,9 @@
 // the file and JSON pointer and leaves its output unchanged on error; Load adds what only the
 // whole set shows (a level naming a kind without a template or a species without a row, a
 // level that cannot be finished with the species it offers).
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "dino_race/DataManager.h"
 #include "dino_race/DinoDataSO.h"

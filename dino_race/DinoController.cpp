@@ -48,7 +48,9 @@ void DinoController::Activate() {
         (dinoStats.frontRayCastBabyToAdult.y - dinoStats.frontRayCastBabyToAdult.x) * a;
 }
 
-void DinoController::DeActivate() { isActivated = false; }
+void DinoController::DeActivate() {
+    isActivated = false;
+}
 
 void DinoController::FixedUpdate() {
     if (!CanRun || !mainController) return;

@@ -50,13 +50,30 @@ void DinoPose::LateUpdate() {
     const float dt = engine::Time::deltaTime();
     float rate = 0.f, swing = 0.f;
     switch (s) {
-        case DinoAnimType::Run: rate = stride; swing = 35.f; break;
-        case DinoAnimType::Walk: rate = stride * 0.55f; swing = 22.f; break;
-        case DinoAnimType::Swim: rate = stride * 0.4f; swing = 30.f; break;
-        case DinoAnimType::Fly: rate = stride * 0.9f; break;
-        case DinoAnimType::Roll: rate = stride * 1.2f; break;
-        case DinoAnimType::Idle: rate = 1.5f; break;
-        default: rate = stride * 0.5f; break;
+        case DinoAnimType::Run:
+            rate = stride;
+            swing = 35.f;
+            break;
+        case DinoAnimType::Walk:
+            rate = stride * 0.55f;
+            swing = 22.f;
+            break;
+        case DinoAnimType::Swim:
+            rate = stride * 0.4f;
+            swing = 30.f;
+            break;
+        case DinoAnimType::Fly:
+            rate = stride * 0.9f;
+            break;
+        case DinoAnimType::Roll:
+            rate = stride * 1.2f;
+            break;
+        case DinoAnimType::Idle:
+            rate = 1.5f;
+            break;
+        default:
+            rate = stride * 0.5f;
+            break;
     }
     phase_ += rate * dt;
     const float w = std::sin(phase_ * 6.2831853f);
@@ -74,9 +91,12 @@ void DinoPose::LateUpdate() {
         const Part& p = wings_[i];
         const float side = p.pos.x < 0.f ? -1.f : 1.f;
         float flap = 0.f;
-        if (s == DinoAnimType::Fly) flap = 35.f * w;
-        else if (s == DinoAnimType::Glide) flap = 5.f;
-        else flap = -55.f;  // folded
+        if (s == DinoAnimType::Fly)
+            flap = 35.f * w;
+        else if (s == DinoAnimType::Glide)
+            flap = 5.f;
+        else
+            flap = -55.f;  // folded
         p.t->SetLocalEulerAngles({p.euler.x, p.euler.y, p.euler.z + side * flap});
     }
 
@@ -92,15 +112,35 @@ void DinoPose::LateUpdate() {
 
     Vector3 pos = root_.pos, euler = root_.euler;
     switch (s) {
-        case DinoAnimType::Run: pos.y += 0.06f * std::fabs(w); break;
-        case DinoAnimType::Walk: pos.y += 0.03f * std::fabs(w); break;
-        case DinoAnimType::Swim: pos.y -= 0.35f; euler.z += 6.f * w; break;
-        case DinoAnimType::Roll: euler.x += std::fmod(phase_ * 360.f, 360.f); pos.y += 0.2f; break;
-        case DinoAnimType::Death: euler.z += 90.f; pos.y += 0.1f; break;
-        case DinoAnimType::JumpForward: euler.x -= 15.f; break;
-        case DinoAnimType::Glide: euler.x += 8.f; break;
-        case DinoAnimType::Fly: pos.y += 0.1f * w; break;
-        default: break;
+        case DinoAnimType::Run:
+            pos.y += 0.06f * std::fabs(w);
+            break;
+        case DinoAnimType::Walk:
+            pos.y += 0.03f * std::fabs(w);
+            break;
+        case DinoAnimType::Swim:
+            pos.y -= 0.35f;
+            euler.z += 6.f * w;
+            break;
+        case DinoAnimType::Roll:
+            euler.x += std::fmod(phase_ * 360.f, 360.f);
+            pos.y += 0.2f;
+            break;
+        case DinoAnimType::Death:
+            euler.z += 90.f;
+            pos.y += 0.1f;
+            break;
+        case DinoAnimType::JumpForward:
+            euler.x -= 15.f;
+            break;
+        case DinoAnimType::Glide:
+            euler.x += 8.f;
+            break;
+        case DinoAnimType::Fly:
+            pos.y += 0.1f * w;
+            break;
+        default:
+            break;
     }
     model->SetLocalPosition(pos);
     model->SetLocalEulerAngles(euler);

@@ -26,11 +26,16 @@ namespace {
 
 // Clips of data/audio for each sound the dino race plays.
 const std::pair<SoundType, const char*> kSounds[] = {
-    {SoundType::ShiftingSound, "shifting"},     {SoundType::TapSound, "tap"},
-    {SoundType::WinSound, "win"},               {SoundType::RockBreak, "rock_break"},
-    {SoundType::TimberBreak, "timber_break"},   {SoundType::CashCollection, "cash_collection"},
-    {SoundType::counting, "counting"},          {SoundType::BgMeta, "music_meta"},
-    {SoundType::buildingUnlocked, "building_unlocked"}, {SoundType::SkeetsGain, "skeets_gain"},
+    {SoundType::ShiftingSound, "shifting"},
+    {SoundType::TapSound, "tap"},
+    {SoundType::WinSound, "win"},
+    {SoundType::RockBreak, "rock_break"},
+    {SoundType::TimberBreak, "timber_break"},
+    {SoundType::CashCollection, "cash_collection"},
+    {SoundType::counting, "counting"},
+    {SoundType::BgMeta, "music_meta"},
+    {SoundType::buildingUnlocked, "building_unlocked"},
+    {SoundType::SkeetsGain, "skeets_gain"},
     {SoundType::RewardedBtn, "rewarded_enter"}};
 
 SoundManager* BuildSound() {

@@ -29,8 +29,10 @@ namespace {
 
 DinoController* AddSpecies(GameObject* go, DinoType t) {
     switch (t) {
-        case DinoType::Struthiomimus: return go->AddComponent<Struthiomimus_DinoController>();
-        case DinoType::Elasmosaurus: return go->AddComponent<Elasmosaurus_DinoController>();
+        case DinoType::Struthiomimus:
+            return go->AddComponent<Struthiomimus_DinoController>();
+        case DinoType::Elasmosaurus:
+            return go->AddComponent<Elasmosaurus_DinoController>();
         case DinoType::Styracosaurus: {
             return go->AddComponent<Styracosaurus_DinoController>();
         }
@@ -40,8 +42,10 @@ DinoController* AddSpecies(GameObject* go, DinoType t) {
             f->upwardForceSmoothness = 0.8f;
             return f;
         }
-        case DinoType::Ankylosaurus: return go->AddComponent<Ankylosaurus_DinoController>();
-        case DinoType::Lystrosaurus: return go->AddComponent<Lystrosaurus_DinoController>();
+        case DinoType::Ankylosaurus:
+            return go->AddComponent<Ankylosaurus_DinoController>();
+        case DinoType::Lystrosaurus:
+            return go->AddComponent<Lystrosaurus_DinoController>();
     }
     return go->AddComponent<Struthiomimus_DinoController>();
 }
@@ -54,7 +58,8 @@ engine::BlendShapes* Eye(GameObject* model, const char* name, Vector3 pos) {
     GameObject* pupil = GameObject::Create("Pupil", eye->transform());
     pupil->transform()->SetLocalPosition({0.f, 0.f, 0.4f});
     pupil->transform()->SetLocalScale(Vector3::one() * 0.55f);
-    pupil->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Sphere, engine::Color::black());
+    pupil->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Sphere,
+                                              engine::Color::black());
     auto* shapes = eye->AddComponent<engine::BlendShapes>();
     shapes->SetBlendShapeCount(kDinoEyeballTypeCount);
     return shapes;
@@ -75,7 +80,8 @@ void BuildForm(MainController* racer, DinoType type) {
     capsule->SetRadius(body.radius);
     capsule->SetHeight(body.height);
     capsule->SetCenter({0.f, body.height * 0.5f, 0.f});
-    form->AddComponent<engine::Animator>()->AddParameter("State", engine::Animator::ParameterType::Int);
+    form->AddComponent<engine::Animator>()->AddParameter("State",
+                                                         engine::Animator::ParameterType::Int);
     GameObject* model = DinoModel(type).Build(form->transform());
     model->name = "Model";
     auto* anim = form->AddComponent<AnimationController>();

@@ -9,5 +9,6 @@ void DinoStopper::OnTriggerEnter(engine::Collider* other) {
     // A form's collider sits on the form, whose parent is the racer.
     engine::Transform* parent = other->transform()->parent();
     if (!parent) return;
-    if (auto* racer = parent->gameObject()->GetComponent<MainController>()) racer->speedModifier = 0.f;
+    if (auto* racer = parent->gameObject()->GetComponent<MainController>())
+        racer->speedModifier = 0.f;
 }

@@ -8,7 +8,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 
-void LevelEndingDetection::Start() { _passedDinos.clear(); }
+void LevelEndingDetection::Start() {
+    _passedDinos.clear();
+}
 
 void LevelEndingDetection::OnTriggerEnter(engine::Collider* other) {
     engine::Transform* parent = other->transform()->parent();

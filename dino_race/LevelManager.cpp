@@ -58,9 +58,9 @@ void LevelManager::LoadLevel(int levIdIndex) {
         old->SetActive(false);
         Destroy(old);
     }
-    GameObject* level = GameObject::Create("Level_[id:" + std::to_string(levIdIndex) +
-                                           ",LevIndexer:" +
-                                           std::to_string(DinoProgress::LevelIndexer()) + "]");
+    GameObject* level =
+        GameObject::Create("Level_[id:" + std::to_string(levIdIndex) +
+                           ",LevIndexer:" + std::to_string(DinoProgress::LevelIndexer()) + "]");
     level->transform()->SetParent(transform(), false);
     level->transform()->SetLocalPosition(engine::Vector3::zero());
     level->tag = "Level";
@@ -72,8 +72,8 @@ void LevelManager::LoadLevel(int levIdIndex) {
 
     engine::Vector3 p = engine::Vector3::zero();
     _levelStartingZ = p.z;
-    const PlatformDataSO* catalogue = DataManager::instance ? DataManager::instance->platformData
-                                                            : nullptr;
+    const PlatformDataSO* catalogue =
+        DataManager::instance ? DataManager::instance->platformData : nullptr;
     for (PlatformType type : segments) {
         const PlatformTemplate* t = catalogue ? catalogue->GetPlatform(type) : nullptr;
         if (!t) {

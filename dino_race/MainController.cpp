@@ -36,7 +36,9 @@ engine::StaticReset::Entry g_reset{"DinoRace", [] {
                                    }};
 }  // namespace
 
-const std::vector<MainController*>& MainController::All() { return g_racers; }
+const std::vector<MainController*>& MainController::All() {
+    return g_racers;
+}
 
 void MainController::OnDestroy() {
     g_racers.erase(std::remove(g_racers.begin(), g_racers.end(), this), g_racers.end());
@@ -147,7 +149,9 @@ void MainController::AnimateNewDino(float popTime) {
     });
 }
 
-void MainController::TransitionCompleted() { isTransiting = false; }
+void MainController::TransitionCompleted() {
+    isTransiting = false;
+}
 
 void MainController::DetectFrontPlatform(float rayLengthMultiplier) {
     const DinoController* form = currentActivatedDinoController;
@@ -155,8 +159,8 @@ void MainController::DetectFrontPlatform(float rayLengthMultiplier) {
         transform()->position() + (form ? form->dinoStats.frontRayOriginOffset : Vector3::zero());
     const float length = form ? form->dinoStats.frontRaycastDistance * rayLengthMultiplier : 0.f;
     RaycastHit hit;
-    _frontObExists = length > 0.f &&
-                     Physics::Raycast(origin, transform()->forward(), hit, length, controllerDetectionLayer);
+    _frontObExists = length > 0.f && Physics::Raycast(origin, transform()->forward(), hit, length,
+                                                      controllerDetectionLayer);
     if (!_frontObExists) {
         frontObstacleDist = 0.f;
         return;
@@ -174,8 +178,8 @@ void MainController::DetectBottomPlatform() {
     const Vector3 origin = transform()->position() + Vector3::up() * 0.5f;
     const float length = form ? form->dinoStats.bottomRaycastDistance : 0.f;
     RaycastHit hit;
-    _bottomObExists = length > 0.f &&
-                      Physics::Raycast(origin, -transform()->up(), hit, length, controllerDetectionLayer);
+    _bottomObExists = length > 0.f && Physics::Raycast(origin, -transform()->up(), hit, length,
+                                                       controllerDetectionLayer);
     if (!_bottomObExists) {
         heightFromBottomObstacle = 0.f;
         return;
@@ -232,15 +236,16 @@ void MainController::OverridenFixedUpdate() {
         rb->AddForce(-transform()->up() * stats.gravity, ForceMode::Acceleration);
 
     RaycastHit ground;
-    isGrounded = Physics::Raycast(transform()->position() + Vector3::up() * dinoHeight,
-                                  Vector3::down(), ground, dinoHeight * 1.25f,
-                                  controllerDetectionLayer);
+    isGrounded =
+        Physics::Raycast(transform()->position() + Vector3::up() * dinoHeight, Vector3::down(),
+                         ground, dinoHeight * 1.25f, controllerDetectionLayer);
 
     FollowStatsSpeed(dt);
     currentSpeed *= speedModifier;
     rb->MovePosition(rb->position() + transform()->forward() * (currentSpeed * dt));
 
-    const Quaternion target = stats.rotationSpeed != 0.f ? _targetGroundRot : Quaternion::identity();
+    const Quaternion target =
+        stats.rotationSpeed != 0.f ? _targetGroundRot : Quaternion::identity();
     const float t = stats.rotationSpeed != 0.f ? stats.rotationSpeed * dt : dt * 10.f;
     rb->SetRotation(Quaternion::Slerp(rb->rotation(), target, t));
     // The turn is scripted; contact spin would only fight it.
@@ -276,7 +281,8 @@ engine::Coroutine MainController::EndOfFrameProbes() {
 }
 
 void MainController::UpdatePlayerName() {
-    if (playerNameText) playerNameText->text = playerType == PlayerType::Player ? "player" : "random";
+    if (playerNameText)
+        playerNameText->text = playerType == PlayerType::Player ? "player" : "random";
 }
 
 void MainController::OnTriggerEnter(engine::Collider* other) {

@@ -5,7 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
-void ObstacleBehaviour::Awake() { gameObject()->layer = dino_layers::kObstacle; }
+void ObstacleBehaviour::Awake() {
+    gameObject()->layer = dino_layers::kObstacle;
+}
 
 engine::Vector3 ObstacleBehaviour::ExtraForcePush(const MainController& racer) const {
     if (!forceOnLocalForward) return extraForce;

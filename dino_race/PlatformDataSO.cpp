@@ -55,11 +55,10 @@ void BuildPiece(const SegmentPiece& p, engine::Transform* root) {
             auto* b = go->AddComponent<Breakable>();
             b->collidersToDisable = {box};
             const bool timber = HasBit(p.behaviours, Behaviours::Timber);
-            b->singleModel = Look(t, "Model",
-                                  timber ? engine::PrimitiveType::Cylinder : engine::PrimitiveType::Sphere,
-                                  timber ? Vector3(p.size.y, p.size.x * 0.5f, p.size.z)
-                                         : p.size,
-                                  p.color, 1.f);
+            b->singleModel =
+                Look(t, "Model",
+                     timber ? engine::PrimitiveType::Cylinder : engine::PrimitiveType::Sphere,
+                     timber ? Vector3(p.size.y, p.size.x * 0.5f, p.size.z) : p.size, p.color, 1.f);
             if (timber) b->singleModel->transform()->SetLocalEulerAngles({0.f, 0.f, 90.f});
             GameObject* pieces = GameObject::Create("Pieces", t);
             b->piecesContainer = pieces;
@@ -70,10 +69,12 @@ void BuildPiece(const SegmentPiece& p, engine::Transform* root) {
                 for (int iy = 0; iy < ny; ++iy)
                     for (int iz = 0; iz < nz; ++iz) {
                         // Scaled to its cell: the look and the unit collider follow the scale.
-                        GameObject* piece = Look(pieces->transform(), "Piece",
-                                                 engine::PrimitiveType::Cube, cell * 0.92f, p.color, 1.f);
+                        GameObject* piece =
+                            Look(pieces->transform(), "Piece", engine::PrimitiveType::Cube,
+                                 cell * 0.92f, p.color, 1.f);
                         piece->transform()->SetLocalPosition(
-                            {-p.size.x / 2 + cell.x * (ix + 0.5f), -p.size.y / 2 + cell.y * (iy + 0.5f),
+                            {-p.size.x / 2 + cell.x * (ix + 0.5f),
+                             -p.size.y / 2 + cell.y * (iy + 0.5f),
                              -p.size.z / 2 + cell.z * (iz + 0.5f)});
                         piece->AddComponent<engine::BoxCollider>();
                     }
@@ -89,7 +90,8 @@ void BuildPiece(const SegmentPiece& p, engine::Transform* root) {
                 go->AddComponent<DinoStopper>();
             else
                 go->AddComponent<LevelEndingDetection>();
-            if (p.alpha > 0.f) Look(t, "Look", engine::PrimitiveType::Cube, p.size, p.color, p.alpha);
+            if (p.alpha > 0.f)
+                Look(t, "Look", engine::PrimitiveType::Cube, p.size, p.color, p.alpha);
             break;
         }
         case SegmentPiece::Kind::Decor:

@@ -15,7 +15,9 @@ namespace {
 
 using B = Behaviours;
 
-BehaviourBasedStats Row(Behaviours b, float speed) { return {b, {speed, 1.f}}; }
+BehaviourBasedStats Row(Behaviours b, float speed) {
+    return {b, {speed, 1.f}};
+}
 
 TEST(DinoBehaviours, BitTestAndSubsetRule) {
     struct Case {
@@ -47,12 +49,11 @@ TEST(DinoStatsLookup, FirstEntryHoldingEveryDetectedBit) {
         Behaviours detected;
         float speed;
     } cases[] = {
-        {B::None, 11.f},                    // None matches the first entry
-        {B::Road, 11.f},                    // the combined entry before Road serves Road too
-        {B::Rock | B::Road, 6.f},           // not the Rock-only entry
-        {B::Rock, 6.f},                     // the first entry that holds Rock
-        {B::Water, 9.f},
-        {B::Water | B::Road, 0.f},          // no entry holds both
+        {B::None, 11.f},           // None matches the first entry
+        {B::Road, 11.f},           // the combined entry before Road serves Road too
+        {B::Rock | B::Road, 6.f},  // not the Rock-only entry
+        {B::Rock, 6.f},            // the first entry that holds Rock
+        {B::Water, 9.f},          {B::Water | B::Road, 0.f},  // no entry holds both
         {B::LandSlide, 0.f},
     };
     for (const Case& c : cases) {
@@ -75,9 +76,9 @@ TEST_F(DinoDataManager, UpgradePriceRule) {
         DinoType type;
         int level, price;
     } cases[] = {
-        {DinoType::Tupuxuara, 2, 100}, {DinoType::Tupuxuara, 3, 200},
-        {DinoType::Tupuxuara, 4, 300}, {DinoType::Tupuxuara, 1, 300},
-        {DinoType::Tupuxuara, 0, 300}, {DinoType::Tupuxuara, 5, 300},
+        {DinoType::Tupuxuara, 2, 100},   {DinoType::Tupuxuara, 3, 200},
+        {DinoType::Tupuxuara, 4, 300},   {DinoType::Tupuxuara, 1, 300},
+        {DinoType::Tupuxuara, 0, 300},   {DinoType::Tupuxuara, 5, 300},
         {DinoType::Ankylosaurus, 2, 50}, {DinoType::Ankylosaurus, 9, 50},
     };
     for (const Case& c : cases) {
@@ -130,7 +131,8 @@ TEST(DinoLoaders, BrokenDataIsReportedWithFileAndPointer) {
             {"dinoTypes": ["Struthiomimus", "Raptor"], "progressingDino": 1,
              "progressionPercentage": [10, 10], "platformTypes": ["ShortRoad", "End", 40]}]})",
                               LoadDinoLevels, t);
-        EXPECT_TRUE(Has(lines, "dino/test.json: /levelShuffleType: unknown LevelShuffleType value 2"));
+        EXPECT_TRUE(
+            Has(lines, "dino/test.json: /levelShuffleType: unknown LevelShuffleType value 2"));
         EXPECT_TRUE(Has(lines, "/levels/0/dinoTypes/1: unknown DinoType name \"Raptor\""));
         EXPECT_TRUE(Has(lines, "/levels/0/platformTypes/1: End is added by the course itself"));
         EXPECT_TRUE(Has(lines, "/levels/0/platformTypes/2: unknown PlatformType value 40"));
@@ -149,17 +151,22 @@ TEST(DinoLoaders, BrokenDataIsReportedWithFileAndPointer) {
         EXPECT_TRUE(Has(lines, "/platformHandlers/0/Dev: missing required field \"endPoint\""));
         EXPECT_TRUE(Has(lines, "/platformHandlers/0/pieces/0/color: unknown colour \"tarmac\""));
         EXPECT_TRUE(Has(lines, "/platformHandlers/0/pieces/1/size: every side must be above 0"));
-        EXPECT_TRUE(Has(lines, "/platformHandlers/0/pieces/1/behaviours: a breakable obstacle must be Rock or Timber"));
+        EXPECT_TRUE(Has(lines,
+                        "/platformHandlers/0/pieces/1/behaviours: a breakable obstacle must be "
+                        "Rock or Timber"));
         EXPECT_TRUE(Has(lines, "/platformHandlers/0/pieces/2/kind: unknown piece kind \"lava\""));
         EXPECT_TRUE(t.platformHandlers.empty());
     }
     {
         std::vector<DinoUpgradePrices> t;
         auto lines = Problems(R"({"dinoUpgradePrices": [{"dinoType": 0, "upgradePrices": []},
-            {"dinoType": 0, "upgradePrices": [5, -1]}]})", LoadDinoUpgradePrices, t);
-        EXPECT_TRUE(Has(lines, "/dinoUpgradePrices/0/upgradePrices: a price list must not be empty"));
+            {"dinoType": 0, "upgradePrices": [5, -1]}]})",
+                              LoadDinoUpgradePrices, t);
+        EXPECT_TRUE(
+            Has(lines, "/dinoUpgradePrices/0/upgradePrices: a price list must not be empty"));
         EXPECT_TRUE(Has(lines, "/dinoUpgradePrices/1/dinoType: second row for Struthiomimus"));
-        EXPECT_TRUE(Has(lines, "/dinoUpgradePrices/1/upgradePrices/1: a price must not be negative"));
+        EXPECT_TRUE(
+            Has(lines, "/dinoUpgradePrices/1/upgradePrices/1: a price must not be negative"));
     }
     {
         DinoDataSO t;
@@ -167,10 +174,13 @@ TEST(DinoLoaders, BrokenDataIsReportedWithFileAndPointer) {
             "dinoStats": {"mass": 1, "gravity": 20, "frontRayCastBabyToAdult": [1, 2],
               "frontRayOriginOffset": [0, 0, 0], "bottomRaycastDistance": 1,
               "babyToAdultScale": [0.5, 1], "accelerationSmoothness": 1.5, "rotationSpeed": 0,
-              "behaviourBasedControllerStats": [], "speeed": 3}}]})", LoadDinoData, t);
+              "behaviourBasedControllerStats": [], "speeed": 3}}]})",
+                              LoadDinoData, t);
         EXPECT_TRUE(Has(lines, "/dinoDatas/0/bestForBehaviour: unknown Behaviours name \"Lava\""));
         EXPECT_TRUE(Has(lines, "/dinoDatas/0/dinoStats/accelerationSmoothness"));
-        EXPECT_TRUE(Has(lines, "/dinoDatas/0/dinoStats/behaviourBasedControllerStats: a species needs at least one speed row"));
+        EXPECT_TRUE(Has(lines,
+                        "/dinoDatas/0/dinoStats/behaviourBasedControllerStats: a species needs at "
+                        "least one speed row"));
         EXPECT_TRUE(Has(lines, "/dinoDatas/0/dinoStats/speeed"));
     }
 }
@@ -178,7 +188,8 @@ TEST(DinoLoaders, BrokenDataIsReportedWithFileAndPointer) {
 TEST(DinoLoaders, TheSetChecksLevelsAgainstTemplatesAndSpecies) {
     DinoContent c;
     engine::DataErrors errors;
-    ASSERT_TRUE(DinoContent::Load(testsupport::SourceDir() + "/data/dino", c, errors)) << errors.Format();
+    ASSERT_TRUE(DinoContent::Load(testsupport::SourceDir() + "/data/dino", c, errors))
+        << errors.Format();
     // A level that needs a species it does not offer, and a kind without a template.
     c.levels.levels[0].dinoTypes = {DinoType::Struthiomimus};
     c.levels.levels[0].platformTypes = {PlatformType::ShortRoad, PlatformType::Wall,
@@ -189,24 +200,29 @@ TEST(DinoLoaders, TheSetChecksLevelsAgainstTemplatesAndSpecies) {
     DinoContent::CheckSet(c, "data/dino", set);
     const auto lines = set.Lines();
     EXPECT_TRUE(Has(lines, "data/dino/platforms.json: /platformHandlers: no template for Mud1"));
-    EXPECT_TRUE(Has(lines, "data/dino/levels.json: /levels/0/platformTypes/3: Mud1 has no template"));
+    EXPECT_TRUE(
+        Has(lines, "data/dino/levels.json: /levels/0/platformTypes/3: Mud1 has no template"));
     EXPECT_TRUE(Has(lines, "/levels/0/platformTypes/1: Wall cannot be passed without Tupuxuara"));
-    EXPECT_TRUE(Has(lines, "/levels/0/platformTypes/2: LandSliding2 cannot be passed without Ankylosaurus"));
+    EXPECT_TRUE(Has(
+        lines, "/levels/0/platformTypes/2: LandSliding2 cannot be passed without Ankylosaurus"));
     // Other shipped levels use Mud1 too; level 0 has exactly its three problems.
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("/levels/0/") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.find("/levels/0/") != std::string::npos; }),
               3);
 }
 
 TEST(DinoLoaders, ShippedLevelsIntroduceEverySpecies) {
     DinoContent c;
     engine::DataErrors errors;
-    ASSERT_TRUE(DinoContent::Load(testsupport::SourceDir() + "/data/dino", c, errors)) << errors.Format();
+    ASSERT_TRUE(DinoContent::Load(testsupport::SourceDir() + "/data/dino", c, errors))
+        << errors.Format();
     EXPECT_GE(c.levels.levels.size(), 15u);
     std::vector<bool> offered(kDinoTypeCount, false);
     for (const LevelDataSO& l : c.levels.levels)
         for (DinoType t : l.dinoTypes) offered[static_cast<int>(t)] = true;
-    for (int i = 0; i < kDinoTypeCount; ++i) EXPECT_TRUE(offered[i]) << ToString(static_cast<DinoType>(i));
+    for (int i = 0; i < kDinoTypeCount; ++i)
+        EXPECT_TRUE(offered[i]) << ToString(static_cast<DinoType>(i));
     // Each species is the fastest on what it is best at.
     for (const DinoData& d : c.dinoData.dinoDatas)
         for (const DinoData& other : c.dinoData.dinoDatas) {
@@ -215,7 +231,8 @@ TEST(DinoLoaders, ShippedLevelsIntroduceEverySpecies) {
                 if (!HasBit(d.bestForBehaviour, b)) continue;
                 EXPECT_GT(d.dinoStats.ControllerStatsForBehaviours(b).speed,
                           other.dinoStats.ControllerStatsForBehaviours(b).speed)
-                    << ToString(d.dinoType) << " vs " << ToString(other.dinoType) << " on " << ToString(b);
+                    << ToString(d.dinoType) << " vs " << ToString(other.dinoType) << " on "
+                    << ToString(b);
             }
         }
 }

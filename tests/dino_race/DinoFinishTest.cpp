@@ -26,7 +26,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(loaded) << loadProblems;
         Race({DinoType::Struthiomimus}, {}, 3);
-        finish = engine::GameObject::FindWithTag("Level")->GetComponentInChildren<LevelEndingDetection>();
+        finish = engine::GameObject::FindWithTag("Level")
+                     ->GetComponentInChildren<LevelEndingDetection>();
         ASSERT_NE(finish, nullptr);
     }
     void TearDown() override { DinoRaceInterface::current = nullptr; }

@@ -41,11 +41,13 @@ TEST_F(DinoRace, BotFinishesAMixedLevelAndTheResultIsStored) {
     EXPECT_GE(refs.player->finishPosition, 1);
     EXPECT_LE(refs.player->finishPosition, 4);
     // The computer racers get through as well, and all halt past the finish.
-    ASSERT_TRUE(RunUntil([&] {
-        for (MainController* r : refs.racers)
-            if (!r->crossedFinish) return false;
-        return true;
-    }, 60.0));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (MainController* r : refs.racers)
+                if (!r->crossedFinish) return false;
+            return true;
+        },
+        60.0));
     Seconds(3.0);
     for (MainController* r : refs.racers) EXPECT_EQ(r->currentSpeed, 0.f) << r->gameObject()->name;
 }
@@ -59,11 +61,13 @@ TEST_F(DinoRace, EveryShippedLevelIsFinishedByTheBot) {
         one.levels.levels = {level};
         RaceWith(one, 3, true);
         const bool ok = RunToResult();
-        EXPECT_TRUE(ok) << "player at z " << Z(refs.player) << ", y " << Y(refs.player) << " of " << refs.levelManager->levelEndingZPos()
+        EXPECT_TRUE(ok) << "player at z " << Z(refs.player) << ", y " << Y(refs.player) << " of "
+                        << refs.levelManager->levelEndingZPos()
                         << (refs.player->died ? " (died)" : "");
         if (ok)
             std::printf("%-9s %2zu segments  position %d  %d switches\n", level.name.c_str(),
-                        level.platformTypes.size(), refs.player->finishPosition, refs.bot->switches());
+                        level.platformTypes.size(), refs.player->finishPosition,
+                        refs.bot->switches());
     }
 }
 

@@ -5,14 +5,14 @@
 #include "boot/CameraController.h"
 #include "dino_race/AnimationController.h"
 #include "dino_race/Breakable.h"
-#include "dino_race/Styracosaurus_DinoController.h"
-#include "engine/physics/Collider.h"
 #include "dino_race/DataManager.h"
 #include "dino_race/DinoController.h"
 #include "dino_race/LevelManager.h"
 #include "dino_race/PlatformHandler.h"
+#include "dino_race/Styracosaurus_DinoController.h"
 #include "engine/anim/BlendShapes.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/dino_race/DinoFixture.h"
@@ -42,7 +42,8 @@ protected:
     float SegmentZ(P kind) const {
         for (engine::Transform* c : refs.levelManager->transform()->children())
             for (engine::Transform* seg : c->children())
-                if (auto* h = seg->gameObject()->GetComponent<PlatformHandler>(); h && h->platformType == kind)
+                if (auto* h = seg->gameObject()->GetComponent<PlatformHandler>();
+                    h && h->platformType == kind)
                     return seg->position().z;
         return NAN;
     }
@@ -141,8 +142,9 @@ TEST_F(DinoRacer, ExactSetsChooseTheAnimation) {
         rr.levelManager->StartGameplay();
         Seconds(0.5);
         EXPECT_EQ(rr.player->CurrentDetectedBehaviours(), c.ground);
-        EXPECT_EQ(rr.player->currentActivatedDinoController->animationController->currentDinoAnimType(),
-                  c.anim);
+        EXPECT_EQ(
+            rr.player->currentActivatedDinoController->animationController->currentDinoAnimType(),
+            c.anim);
     }
 }
 
@@ -245,7 +247,8 @@ TEST_F(DinoRacer, ComputerRacersOnALandslide) {
         for (int i = 0; i < 60 * 20 && !ai->crossedFinish; ++i) {
             Frames(1);
             elapsed += 1.f / 60.f;
-            if (!onSlide && ai->_bottomObExists && ai->CurrentDetectedBehaviours() == B::LandSlide) {
+            if (!onSlide && ai->_bottomObExists &&
+                ai->CurrentDetectedBehaviours() == B::LandSlide) {
                 onSlide = true;
                 slideAt = elapsed;
             }
@@ -263,15 +266,18 @@ TEST_F(DinoRacer, ComputerRacerPicksTheSpeciesBestAhead) {
     MainController* ai = refs.racers[1];
     Seconds(0.6);
     Go();
-    ASSERT_TRUE(RunUntil([&] { return ai->_bottomObExists && ai->CurrentDetectedBehaviours() == B::Water; }, 10.0));
+    ASSERT_TRUE(RunUntil(
+        [&] { return ai->_bottomObExists && ai->CurrentDetectedBehaviours() == B::Water; }, 10.0));
     Seconds(1.5);
     EXPECT_EQ(ai->currentDinoType(), D::Elasmosaurus);
     // Facing the boulder it takes the breaker, and once the way is open the runner again.
     bool breaker = false;
-    ASSERT_TRUE(RunUntil([&] {
-        breaker = breaker || ai->currentDinoType() == D::Styracosaurus;
-        return ai->crossedFinish;
-    }, 30.0));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            breaker = breaker || ai->currentDinoType() == D::Styracosaurus;
+            return ai->crossedFinish;
+        },
+        30.0));
     EXPECT_TRUE(breaker);
     EXPECT_EQ(ai->currentDinoType(), D::Struthiomimus);
 }
@@ -292,9 +298,12 @@ TEST_F(DinoRacer, BreakableShattersOnceForTheFirstRequest) {
     Breakable* rock = engine::GameObject::FindWithTag("Level")->GetComponentInChildren<Breakable>();
     ASSERT_NE(rock, nullptr);
     engine::Ref<Breakable> alive(rock);
-    auto* first = refs.player->GetDinoController(D::Styracosaurus)->gameObject()
+    auto* first = refs.player->GetDinoController(D::Styracosaurus)
+                      ->gameObject()
                       ->GetComponent<Styracosaurus_DinoController>();
-    auto* second = refs.racers[1]->GetDinoController(D::Styracosaurus)->gameObject()
+    auto* second = refs.racers[1]
+                       ->GetDinoController(D::Styracosaurus)
+                       ->gameObject()
                        ->GetComponent<Styracosaurus_DinoController>();
     rock->Break(10.f, 2.5f, 0.75f, first, true);
     rock->Break(99.f, 0.f, 0.1f, second, false);  // pending: ignored
@@ -331,7 +340,7 @@ TEST_F(DinoRacer, BreakableShattersOnceForTheFirstRequest) {
 TEST_F(DinoRacer, GrowthLevelsAndEyes) {
     Race({D::Struthiomimus}, {});
     AnimationController* a = refs.player->currentActivatedDinoController->animationController;
-    Frames(30);  // the pop-up is over
+    Frames(30);                                               // the pop-up is over
     EXPECT_NEAR(a->transform()->localScale().x, 1.f, 1e-4f);  // level 10 of 10: adult
     EXPECT_EQ(a->age, 10);
     DataManager::instance->maxDinoLevels = 3;
@@ -341,11 +350,13 @@ TEST_F(DinoRacer, GrowthLevelsAndEyes) {
     EXPECT_NEAR(a->dinoRenderer->GetBlendShapeWeight(0), 10.f, 1e-3f);
     a->SetGrowth(0.f);
     EXPECT_NEAR(a->dinoRenderer->GetBlendShapeWeight(0), 100.f, 1e-3f);
-    EXPECT_NEAR((a->eyeLeft->transform()->localPosition() - a->youngDinoLeftEye->localPosition()).magnitude(),
+    EXPECT_NEAR((a->eyeLeft->transform()->localPosition() - a->youngDinoLeftEye->localPosition())
+                    .magnitude(),
                 0.f, 1e-4f);
     a->SetGrowth(1.f);
-    EXPECT_NEAR((a->eyeLeft->transform()->localPosition() - a->oldDinoLeftEye->localPosition()).magnitude(),
-                0.f, 1e-4f);
+    EXPECT_NEAR(
+        (a->eyeLeft->transform()->localPosition() - a->oldDinoLeftEye->localPosition()).magnitude(),
+        0.f, 1e-4f);
 }
 
 TEST_F(DinoRacer, CourseAndCameraFeed) {

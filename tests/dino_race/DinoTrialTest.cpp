@@ -21,7 +21,8 @@ protected:
         float z0 = NAN, z1 = refs.levelManager->levelEndingZPos() - 44.f;  // End's start
         for (engine::Transform* level : refs.levelManager->transform()->children())
             for (engine::Transform* seg : level->children())
-                if (auto* h = seg->gameObject()->GetComponent<PlatformHandler>(); h && h->platformType == kind)
+                if (auto* h = seg->gameObject()->GetComponent<PlatformHandler>();
+                    h && h->platformType == kind)
                     z0 = seg->position().z;
         refs.levelManager->StartGameplay();
         MainController* r = refs.player;
@@ -36,14 +37,20 @@ TEST_F(DinoTrial, TheBestSpeciesIsTheFastestOnItsKind) {
     ASSERT_TRUE(loaded) << loadProblems;
     // The kinds that belong to one species.
     const std::map<P, DinoType> owner = {
-        {P::MediumRoad, DinoType::Struthiomimus}, {P::JumpDrop, DinoType::Struthiomimus},
-        {P::UpwardSlop, DinoType::Struthiomimus}, {P::Water2, DinoType::Elasmosaurus},
-        {P::Rock, DinoType::Styracosaurus},       {P::Timber, DinoType::Styracosaurus},
-        {P::Wall, DinoType::Tupuxuara},           {P::GliderDrop, DinoType::Tupuxuara},
-        {P::LandSliding2, DinoType::Ankylosaurus}, {P::Mud2, DinoType::Lystrosaurus},
+        {P::MediumRoad, DinoType::Struthiomimus},
+        {P::JumpDrop, DinoType::Struthiomimus},
+        {P::UpwardSlop, DinoType::Struthiomimus},
+        {P::Water2, DinoType::Elasmosaurus},
+        {P::Rock, DinoType::Styracosaurus},
+        {P::Timber, DinoType::Styracosaurus},
+        {P::Wall, DinoType::Tupuxuara},
+        {P::GliderDrop, DinoType::Tupuxuara},
+        {P::LandSliding2, DinoType::Ankylosaurus},
+        {P::Mud2, DinoType::Lystrosaurus},
     };
     std::printf("%-13s", "");
-    for (int s = 0; s < kDinoTypeCount; ++s) std::printf("%14s", ToString(static_cast<DinoType>(s)).c_str());
+    for (int s = 0; s < kDinoTypeCount; ++s)
+        std::printf("%14s", ToString(static_cast<DinoType>(s)).c_str());
     std::printf("\n");
     for (const auto& [kind, best] : owner) {
         std::printf("%-13s", ToString(kind).c_str());
@@ -60,8 +67,9 @@ TEST_F(DinoTrial, TheBestSpeciesIsTheFastestOnItsKind) {
         EXPECT_FALSE(std::isinf(bestTime)) << ToString(best) << " through " << ToString(kind);
         for (int s = 0; s < kDinoTypeCount; ++s)
             if (s != static_cast<int>(best))
-                EXPECT_LT(bestTime, times[s]) << ToString(best) << " vs "
-                                              << ToString(static_cast<DinoType>(s)) << " on " << ToString(kind);
+                EXPECT_LT(bestTime, times[s])
+                    << ToString(best) << " vs " << ToString(static_cast<DinoType>(s)) << " on "
+                    << ToString(kind);
     }
 }
 

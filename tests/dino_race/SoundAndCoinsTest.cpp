@@ -53,9 +53,10 @@ TEST_F(DinoSound, PlayingRules) {
     EXPECT_GT(win->time(), 0.1f);
 
     // A type missing from the table does nothing.
-    sm->soundDatas.erase(std::remove_if(sm->soundDatas.begin(), sm->soundDatas.end(),
-                                        [](const SoundData& d) { return d.soundType == SoundType::TapSound; }),
-                         sm->soundDatas.end());
+    sm->soundDatas.erase(
+        std::remove_if(sm->soundDatas.begin(), sm->soundDatas.end(),
+                       [](const SoundData& d) { return d.soundType == SoundType::TapSound; }),
+        sm->soundDatas.end());
     EXPECT_EQ(sm->GetAudioSource(SoundType::TapSound), nullptr);
     SoundManager::PlaySound(SoundType::TapSound);
     SoundManager::PlayOnShot(SoundType::TapSound, 0.3f);
@@ -92,8 +93,10 @@ protected:
     DinoCoins() {
         engine::GameObject* go = engine::GameObject::Create("Collector");
         pool = engine::GameObject::Create("Pool", go->transform());
-        start = engine::GameObject::Create("Start", go->transform())->AddComponent<engine::RectTransform>();
-        end = engine::GameObject::Create("End", go->transform())->AddComponent<engine::RectTransform>();
+        start = engine::GameObject::Create("Start", go->transform())
+                    ->AddComponent<engine::RectTransform>();
+        end = engine::GameObject::Create("End", go->transform())
+                  ->AddComponent<engine::RectTransform>();
         start->SetAnchoredPosition({0.f, -300.f});
         end->SetAnchoredPosition({-400.f, 800.f});
         collector = go->AddComponent<CurrencyCollector>();
