@@ -65,11 +65,12 @@ TEST_F(DinoTrial, TheBestSpeciesIsTheFastestOnItsKind) {
         std::printf("\n");
         const float bestTime = times[static_cast<int>(best)];
         EXPECT_FALSE(std::isinf(bestTime)) << ToString(best) << " through " << ToString(kind);
-        for (int s = 0; s < kDinoTypeCount; ++s)
-            if (s != static_cast<int>(best))
-                EXPECT_LT(bestTime, times[s])
-                    << ToString(best) << " vs " << ToString(static_cast<DinoType>(s)) << " on "
-                    << ToString(kind);
+        for (int s = 0; s < kDinoTypeCount; ++s) {
+            if (s == static_cast<int>(best)) continue;
+            EXPECT_LT(bestTime, times[s])
+                << ToString(best) << " vs " << ToString(static_cast<DinoType>(s)) << " on "
+                << ToString(kind);
+        }
     }
 }
 
