@@ -44,7 +44,16 @@ void BuildPiece(const SegmentPiece& p, engine::Transform* root) {
             ob->extraForce = p.extraForce;
             ob->forceMode = p.forceMode;
             ob->forceOnLocalForward = p.forceOnLocalForward;
-            Look(t, "Look", engine::PrimitiveType::Cube, p.size, p.color, p.alpha);
+            if (p.alpha < 1.f) {
+                // See-through ground (water) shows only its surface layer; the slab under it
+                // is there for the physics.
+                const float depth = std::min(p.size.y, 0.8f);
+                GameObject* look = Look(t, "Look", engine::PrimitiveType::Cube,
+                                        Vector3(p.size.x, depth, p.size.z), p.color, p.alpha);
+                look->transform()->SetLocalPosition({0.f, (p.size.y - depth) * 0.5f, 0.f});
+            } else {
+                Look(t, "Look", engine::PrimitiveType::Cube, p.size, p.color, p.alpha);
+            }
             break;
         }
         case SegmentPiece::Kind::Breakable: {
@@ -55,11 +64,32 @@ void BuildPiece(const SegmentPiece& p, engine::Transform* root) {
             auto* b = go->AddComponent<Breakable>();
             b->collidersToDisable = {box};
             const bool timber = HasBit(p.behaviours, Behaviours::Timber);
-            b->singleModel =
-                Look(t, "Model",
-                     timber ? engine::PrimitiveType::Cylinder : engine::PrimitiveType::Sphere,
-                     timber ? Vector3(p.size.y, p.size.x * 0.5f, p.size.z) : p.size, p.color, 1.f);
-            if (timber) b->singleModel->transform()->SetLocalEulerAngles({0.f, 0.f, 90.f});
+            b->singleModel = GameObject::Create("Model", t);
+            if (timber) {
+                // Logs stacked across the course.
+                const int logs = std::max(1, static_cast<int>(p.size.y / 0.9f));
+                const float d = p.size.y / static_cast<float>(logs);
+                for (int i = 0; i < logs; ++i) {
+                    GameObject* log =
+                        Look(b->singleModel->transform(), "Log", engine::PrimitiveType::Cylinder,
+                             Vector3(d, p.size.x * 0.5f, std::min(d, p.size.z)), p.color, 1.f);
+                    log->transform()->SetLocalPosition({0.f, -p.size.y / 2 + d * (i + 0.5f), 0.f});
+                    log->transform()->SetLocalEulerAngles({0.f, 0.f, 90.f});
+                }
+            } else {
+                // A row of boulders filling the way.
+                const int n = std::max(1, static_cast<int>(p.size.x / 2.8f));
+                const float w = p.size.x / static_cast<float>(n);
+                for (int i = 0; i < n; ++i) {
+                    GameObject* rock =
+                        Look(b->singleModel->transform(), "Boulder", engine::PrimitiveType::Sphere,
+                             Vector3(w * 1.15f, p.size.y * (i % 2 ? 0.9f : 1.f), p.size.z), p.color,
+                             1.f);
+                    rock->transform()->SetLocalPosition({-p.size.x / 2 + w * (i + 0.5f), 0.f, 0.f});
+                    rock->transform()->SetLocalEulerAngles(
+                        {0.f, 25.f * static_cast<float>(i), 0.f});
+                }
+            }
             GameObject* pieces = GameObject::Create("Pieces", t);
             b->piecesContainer = pieces;
             const int nx = std::max(p.piecesX, 1), ny = std::max(p.piecesY, 1),
