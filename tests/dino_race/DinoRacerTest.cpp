@@ -12,6 +12,7 @@
 #include "dino_race/Styracosaurus_DinoController.h"
 #include "engine/anim/BlendShapes.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
@@ -280,6 +281,43 @@ TEST_F(DinoRacer, ComputerRacerPicksTheSpeciesBestAhead) {
         30.0));
     EXPECT_TRUE(breaker);
     EXPECT_EQ(ai->currentDinoType(), D::Struthiomimus);
+}
+
+TEST_F(DinoRacer, TwoSpeciesBestAtWaterAreChosenAlike) {
+    DinoContent copy = content;
+    for (DinoData& d : copy.dinoData.dinoDatas)
+        if (d.dinoType == D::Lystrosaurus) d.bestForBehaviour = B::Water | B::Mud;
+    LevelDataSO level;
+    level.dinoTypes = {D::Struthiomimus, D::Elasmosaurus, D::Lystrosaurus};
+    level.platformTypes = {P::Water2};
+    copy.levels.levels = {level};
+    int elasmo = 0, lystro = 0;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        engine::Random::InitState(seed);
+        RaceWith(copy, 3);
+        Seconds(0.6);
+        refs.levelManager->StartGameplay();
+        std::vector<bool> counted(refs.racers.size(), false);
+        RunUntil(
+            [&] {
+                bool all = true;
+                for (size_t i = 1; i < refs.racers.size(); ++i) {
+                    MainController* ai = refs.racers[i];
+                    const D t = ai->currentDinoType();
+                    if (!counted[i] && t != D::Struthiomimus) {
+                        counted[i] = true;
+                        (t == D::Elasmosaurus ? elasmo : lystro) += 1;
+                    }
+                    all = all && counted[i];
+                }
+                return all;
+            },
+            15.0);
+    }
+    EXPECT_EQ(elasmo + lystro, 36);
+    // 36 fair coin tosses: fewer than 8 of either side has a chance of about 1 in 10,000.
+    EXPECT_GE(elasmo, 8);
+    EXPECT_GE(lystro, 8);
 }
 
 TEST_F(DinoRacer, NoSpeciesBestAheadKeepsTheForm) {
