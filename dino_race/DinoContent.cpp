@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/StaticReset.h"
+#include "engine/data/ContentSet.h"
 #include "engine/data/DataReader.h"
 #include "engine/data/JsonFile.h"
 
@@ -17,10 +18,12 @@ namespace {
 
 std::string g_dir = "data";
 std::optional<DinoContent> g_content;
+uint64_t g_setLoad = 0;
 DataErrors g_problems;
 engine::StaticReset::Entry g_reset{"DinoContent", [] {
                                        g_dir = "data";
                                        g_content.reset();
+                                       g_setLoad = 0;
                                        g_problems.Clear();
                                    }};
 
@@ -284,48 +287,152 @@ bool LoadDinoAiValues(const nlohmann::json& doc, const std::string& file, DinoAi
     return ok;
 }
 
-void DinoContent::CheckSet(const DinoContent& c, const std::string& dir, DataErrors& errors) {
-    const std::string species = dir + "/species.json", levels = dir + "/levels.json",
-                      platforms = dir + "/platforms.json";
+namespace {
+
+// What each kind needs so that the player's racer can get through it.
+std::optional<DinoType> NeededFor(PlatformType t) {
+    switch (t) {
+        case PlatformType::Rock:
+        case PlatformType::Timber:
+            return DinoType::Styracosaurus;
+        case PlatformType::Wall:
+            return DinoType::Tupuxuara;
+        case PlatformType::LandSliding1:
+        case PlatformType::LandSliding2:
+            return DinoType::Ankylosaurus;
+        default:
+            return std::nullopt;
+    }
+}
+
+void CheckSpeciesRows(const DinoDataSO& table, const std::string& file, DataErrors& errors) {
     for (int i = 0; i < kDinoTypeCount; ++i) {
         const auto t = static_cast<DinoType>(i);
         bool found = false;
-        for (const DinoData& d : c.dinoData.dinoDatas) found = found || d.dinoType == t;
-        if (!found) errors.Error(species, "/dinoDatas", "no row for " + ToString(t));
+        for (const DinoData& d : table.dinoDatas) found = found || d.dinoType == t;
+        if (!found) errors.Error(file, "/dinoDatas", "no row for " + ToString(t));
     }
+}
+
+void CheckTemplateKinds(const PlatformDataSO& table, const std::string& file, DataErrors& errors) {
     for (int i = 0; i < kPlatformTypeCount; ++i)
-        if (!c.platforms.GetPlatform(static_cast<PlatformType>(i)))
-            errors.Error(platforms, "/platformHandlers",
+        if (!table.GetPlatform(static_cast<PlatformType>(i)))
+            errors.Error(file, "/platformHandlers",
                          "no template for " + ToString(static_cast<PlatformType>(i)));
-    // What each kind needs so that the player's racer can get through it.
-    auto needs = [](PlatformType t) -> std::optional<DinoType> {
-        switch (t) {
-            case PlatformType::Rock:
-            case PlatformType::Timber:
-                return DinoType::Styracosaurus;
-            case PlatformType::Wall:
-                return DinoType::Tupuxuara;
-            case PlatformType::LandSliding1:
-            case PlatformType::LandSliding2:
-                return DinoType::Ankylosaurus;
-            default:
-                return std::nullopt;
-        }
-    };
-    for (size_t li = 0; li < c.levels.levels.size(); ++li) {
-        const LevelDataSO& level = c.levels.levels[li];
-        const std::string at = "/levels/" + std::to_string(li);
+}
+
+void CheckLevelNeeds(const DinoLevelTable& table, const std::string& file, DataErrors& errors) {
+    for (size_t li = 0; li < table.levels.size(); ++li) {
+        const LevelDataSO& level = table.levels[li];
         for (size_t k = 0; k < level.platformTypes.size(); ++k) {
             const PlatformType t = level.platformTypes[k];
-            if (!c.platforms.GetPlatform(t))
-                errors.Error(levels, at + "/platformTypes/" + std::to_string(k),
-                             ToString(t) + " has no template in " + platforms);
-            if (auto need = needs(t); need && !level.HaveDino(*need))
-                errors.Error(levels, at + "/platformTypes/" + std::to_string(k),
-                             ToString(t) + " cannot be passed without " + ToString(*need) +
-                                 ", which the level does not offer");
+            if (auto need = NeededFor(t); need && !level.HaveDino(*need))
+                errors.Error(
+                    file, "/levels/" + std::to_string(li) + "/platformTypes/" + std::to_string(k),
+                    ToString(t) + " cannot be passed without " + ToString(*need) +
+                        ", which the level does not offer");
         }
     }
+}
+
+std::string NoTemplate(PlatformType t, const std::string& platformsFile) {
+    return ToString(t) + " has no template in " + platformsFile;
+}
+
+constexpr const char* kSpeciesNames = "DinoSpecies";
+constexpr const char* kTemplateNames = "DinoTemplates";
+
+// Loads one file of the set with a document loader.
+template <class T, class F>
+bool LoadOne(engine::ContentLoad& load, T& out, F loader) {
+    const std::string path = load.File(0);
+    auto doc = engine::JsonFile::Load(path, load.errors());
+    return doc && loader(*doc, path, out, load.errors());
+}
+
+}  // namespace
+
+void DinoContent::CheckSet(const DinoContent& c, const std::string& dir, DataErrors& errors) {
+    const std::string levels = dir + "/levels.json", platforms = dir + "/platforms.json";
+    CheckSpeciesRows(c.dinoData, dir + "/species.json", errors);
+    CheckTemplateKinds(c.platforms, platforms, errors);
+    for (size_t li = 0; li < c.levels.levels.size(); ++li) {
+        const LevelDataSO& level = c.levels.levels[li];
+        for (size_t k = 0; k < level.platformTypes.size(); ++k)
+            if (!c.platforms.GetPlatform(level.platformTypes[k]))
+                errors.Error(
+                    levels, "/levels/" + std::to_string(li) + "/platformTypes/" + std::to_string(k),
+                    NoTemplate(level.platformTypes[k], platforms));
+    }
+    CheckLevelNeeds(c.levels, levels, errors);
+}
+
+void DinoContent::Register(engine::ContentSet& set) {
+    using engine::ContentLoad;
+    set.Register<DinoDataSO>("dino.species", {"dino/species.json"},
+                             [](ContentLoad& load, DinoDataSO& out) {
+                                 if (!LoadOne(load, out, LoadDinoData)) return false;
+                                 const size_t before = load.errors().errorCount();
+                                 CheckSpeciesRows(out, load.File(0), load.errors());
+                                 for (const DinoData& d : out.dinoDatas)
+                                     load.names().Define(kSpeciesNames, ToString(d.dinoType));
+                                 return load.errors().errorCount() == before;
+                             },
+                             {kSpeciesNames});
+    set.Register<std::vector<DinoSpritesData>>(
+        "dino.sprites", {"dino/sprites.json"},
+        [](ContentLoad& load, std::vector<DinoSpritesData>& out) {
+            return LoadOne(load, out, LoadDinoSprites);
+        });
+    set.Register<std::vector<DinoUpgradePrices>>(
+        "dino.prices", {"dino/prices.json"},
+        [](ContentLoad& load, std::vector<DinoUpgradePrices>& out) {
+            return LoadOne(load, out, LoadDinoUpgradePrices);
+        });
+    set.Register<PlatformDataSO>("dino.platforms", {"dino/platforms.json"},
+                                 [](ContentLoad& load, PlatformDataSO& out) {
+                                     if (!LoadOne(load, out, LoadPlatformData)) return false;
+                                     const size_t before = load.errors().errorCount();
+                                     CheckTemplateKinds(out, load.File(0), load.errors());
+                                     for (const PlatformTemplate& t : out.platformHandlers)
+                                         load.names().Define(kTemplateNames,
+                                                             ToString(t.platformType));
+                                     return load.errors().errorCount() == before;
+                                 },
+                                 {kTemplateNames});
+    set.Register<DinoLevelTable>(
+        "dino.levels", {"dino/levels.json"}, [](ContentLoad& load, DinoLevelTable& out) {
+            if (!LoadOne(load, out, LoadDinoLevels)) return false;
+            const std::string file = load.File(0), platforms = load.Path("dino/platforms.json");
+            for (size_t li = 0; li < out.levels.size(); ++li) {
+                const LevelDataSO& level = out.levels[li];
+                const std::string at = "/levels/" + std::to_string(li);
+                for (size_t k = 0; k < level.dinoTypes.size(); ++k)
+                    load.names().Use(kSpeciesNames, ToString(level.dinoTypes[k]), file,
+                                     at + "/dinoTypes/" + std::to_string(k));
+                for (size_t k = 0; k < level.platformTypes.size(); ++k)
+                    load.names().Use(kTemplateNames, ToString(level.platformTypes[k]), file,
+                                     at + "/platformTypes/" + std::to_string(k),
+                                     NoTemplate(level.platformTypes[k], platforms));
+            }
+            const size_t before = load.errors().errorCount();
+            CheckLevelNeeds(out, file, load.errors());
+            return load.errors().errorCount() == before;
+        });
+    set.Register<DinoAiValues>(
+        "dino.ai", {"dino/ai.json"},
+        [](ContentLoad& load, DinoAiValues& out) { return LoadOne(load, out, LoadDinoAiValues); });
+}
+
+DinoContent DinoContent::From(const engine::ContentSet& set) {
+    DinoContent c;
+    c.dinoData = set.Get<DinoDataSO>("dino.species");
+    c.sprites = set.Get<std::vector<DinoSpritesData>>("dino.sprites");
+    c.prices = set.Get<std::vector<DinoUpgradePrices>>("dino.prices");
+    c.platforms = set.Get<PlatformDataSO>("dino.platforms");
+    c.levels = set.Get<DinoLevelTable>("dino.levels");
+    c.ai = set.Get<DinoAiValues>("dino.ai");
+    return c;
 }
 
 bool DinoContent::Load(const std::string& dir, DinoContent& out, DataErrors& errors) {
@@ -356,6 +463,15 @@ bool DinoContent::Load(const std::string& dir, DinoContent& out, DataErrors& err
 }
 
 const DinoContent& DinoContent::Get() {
+    const engine::ContentSet& set = engine::ContentSet::Process();
+    if (set.Find<DinoLevelTable>("dino.levels")) {
+        // A copy per load of the set, so tables reloaded there are seen here.
+        if (!g_content || g_setLoad != set.loadNumber()) {
+            g_content = From(set);
+            g_setLoad = set.loadNumber();
+        }
+        return *g_content;
+    }
     if (!g_content) {
         DinoContent c;
         g_problems.Clear();

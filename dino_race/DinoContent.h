@@ -15,6 +15,10 @@
 #include "dino_race/PlatformDataSO.h"
 #include "engine/data/DataErrors.h"
 
+namespace engine {
+class ContentSet;
+}
+
 struct DinoLevelTable {
     LevelShuffleType levelShuffleType = LevelShuffleType::Sequenced;
     int leveRewardValue = 0;
@@ -55,8 +59,16 @@ struct DinoContent {
     // ai.json; loads what it can even when a part fails. Returns errors.ok().
     static bool Load(const std::string& dir, DinoContent& out, engine::DataErrors& errors);
 
-    // The process's content from <data dir>/dino (loaded once; problems are logged once, and
-    // what loaded is used).
+    // Registers the six tables with a content set ("dino.species", "dino.sprites",
+    // "dino.prices", "dino.platforms", "dino.levels", "dino.ai", files under dino/); the
+    // checks across them go through the set's name references.
+    static void Register(engine::ContentSet& set);
+    // The tables of a set that has loaded them.
+    static DinoContent From(const engine::ContentSet& set);
+
+    // The process's content: from the process content set once the dino tables are
+    // registered and loaded there, else from <data dir>/dino (loaded once; problems are logged
+    // once, and what loaded is used).
     static const DinoContent& Get();
     static const engine::DataErrors& Problems();
     // The data directory ("data"); the dino tables are in its dino/ folder.

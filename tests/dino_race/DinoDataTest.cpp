@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "dino_race/DataManager.h"
 #include "dino_race/DinoContent.h"
 #include "dino_race/DinoStats.h"
 #include "engine/core/GameObject.h"
+#include "engine/data/ContentSet.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -235,6 +238,51 @@ TEST(DinoLoaders, ShippedLevelsIntroduceEverySpecies) {
                     << ToString(b);
             }
         }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DinoContentSet, TheTablesLoadThroughTheContentSet) {
+    engine::ContentSet set;
+    DinoContent::Register(set);
+    engine::DataErrors errors;
+    ASSERT_TRUE(set.Load(testsupport::SourceDir() + "/data", errors)) << errors.Format();
+    const DinoContent c = DinoContent::From(set);
+    DinoContent direct;
+    engine::DataErrors e2;
+    ASSERT_TRUE(DinoContent::Load(testsupport::SourceDir() + "/data/dino", direct, e2));
+    EXPECT_EQ(c.levels.levels.size(), direct.levels.levels.size());
+    EXPECT_EQ(c.platforms.platformHandlers.size(), 17u);
+    EXPECT_EQ(c.dinoData.dinoDatas.size(), 6u);
+    EXPECT_EQ(c.prices.size(), direct.prices.size());
+    EXPECT_EQ(c.ai.computerRacers, direct.ai.computerRacers);
+}
+
+TEST(DinoContentSet, ALevelNamingAKindWithoutATemplateIsReportedOnce) {
+    testsupport::TempDir dir;
+    const std::string src = testsupport::SourceDir() + "/data/dino/";
+    std::filesystem::create_directories(dir.path() + "/dino");
+    for (const char* f : {"species.json", "sprites.json", "prices.json", "levels.json", "ai.json"})
+        std::filesystem::copy_file(src + f, dir.path() + "/dino/" + f);
+    nlohmann::json platforms = nlohmann::json::parse(std::ifstream(src + "platforms.json"));
+    auto& list = platforms["platformHandlers"];
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const nlohmann::json& t) { return t["platformType"] == "Wall"; }),
+               list.end());
+    std::ofstream(dir.path() + "/dino/platforms.json") << platforms.dump(1);
+
+    engine::ContentSet set;
+    DinoContent::Register(set);
+    engine::DataErrors errors;
+    EXPECT_FALSE(set.Load(dir.path(), errors));
+    const auto lines = errors.Lines();
+    EXPECT_TRUE(Has(lines, "/dino/platforms.json: /platformHandlers: no template for Wall"));
+    // The broken catalogue is the one problem: the levels naming a Wall (level 6 first) are
+    // not reported on top of it.
+    EXPECT_FALSE(Has(lines, "Wall has no template in"));
+    EXPECT_EQ(lines.size(), 1u);
 }
 
 }  // namespace
