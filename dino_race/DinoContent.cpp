@@ -352,6 +352,39 @@ bool LoadOne(engine::ContentLoad& load, T& out, F loader) {
 
 }  // namespace
 
+bool LoadDinoSceneValues(const nlohmann::json& doc, const std::string& file, DinoSceneValues& out,
+                         DataErrors& errors) {
+    DinoSceneValues v;
+    const bool ok = ReadRoot(doc, file, errors, [&](DataReader& root) {
+        root.Object("camera", [&](DataReader& c) {
+            c.Required("startDistance", v.startDistance, 0.f, 200.f);
+            c.Required("startHorizontalAngle", v.startHorizontalAngle, -90.f, 90.f);
+            c.Required("startVerticleAngle", v.startVerticleAngle, -360.f, 360.f);
+            c.Required("distanceChangeMinMax", v.distanceChangeMinMax);
+            c.Required("horizontalAnglesMinMax", v.horizontalAnglesMinMax);
+            c.Required("speedAnglesMinMax", v.speedAnglesMinMax);
+            if (c.Required("transitionSpeedMinMax", v.transitionSpeedMinMax) &&
+                v.transitionSpeedMinMax.y <= v.transitionSpeedMinMax.x)
+                c.Error("transitionSpeedMinMax", "expected min < max");
+            c.Required("constantOffset", v.constantOffset);
+            c.Required("newRotation", v.newRotation, -360.f, 360.f);
+            c.Required("yRotationSpeed", v.yRotationSpeed, 0.f, 100.f);
+            c.Required("changeFactor", v.changeFactor, 0.f, 100.f);
+            if (c.Required("zMinMax", v.zMinMax) && v.zMinMax.y > v.zMinMax.x)
+                c.Error("zMinMax", "x is the upper bound and y the lower one");
+            c.Required("farClipPlane", v.farClipPlane, 1.f, 100000.f);
+        });
+        if (root.Required("lanes", v.lanes) && v.lanes.size() != 4)
+            root.Error("lanes", "expected 4 lanes (the player's first), got " +
+                                    std::to_string(v.lanes.size()));
+        root.Required("startZ", v.startZ, 0.f, 20.f);
+        root.Required("popingUpTime", v.popingUpTime, 0.f, 5.f);
+        root.Required("musicVolume", v.musicVolume, 0.f, 1.f);
+    });
+    if (ok) out = std::move(v);
+    return ok;
+}
+
 void DinoContent::CheckSet(const DinoContent& c, const std::string& dir, DataErrors& errors) {
     const std::string levels = dir + "/levels.json", platforms = dir + "/platforms.json";
     CheckSpeciesRows(c.dinoData, dir + "/species.json", errors);
@@ -419,6 +452,10 @@ void DinoContent::Register(engine::ContentSet& set) {
             CheckLevelNeeds(out, file, load.errors());
             return load.errors().errorCount() == before;
         });
+    set.Register<DinoSceneValues>("dino.scene", {"dino/scene.json"},
+                                  [](ContentLoad& load, DinoSceneValues& out) {
+                                      return LoadOne(load, out, LoadDinoSceneValues);
+                                  });
     set.Register<DinoAiValues>(
         "dino.ai", {"dino/ai.json"},
         [](ContentLoad& load, DinoAiValues& out) { return LoadOne(load, out, LoadDinoAiValues); });
@@ -432,6 +469,7 @@ DinoContent DinoContent::From(const engine::ContentSet& set) {
     c.platforms = set.Get<PlatformDataSO>("dino.platforms");
     c.levels = set.Get<DinoLevelTable>("dino.levels");
     c.ai = set.Get<DinoAiValues>("dino.ai");
+    c.scene = set.Get<DinoSceneValues>("dino.scene");
     return c;
 }
 
@@ -457,6 +495,9 @@ bool DinoContent::Load(const std::string& dir, DinoContent& out, DataErrors& err
     });
     load("ai.json", [&](const nlohmann::json& d, const std::string& f) {
         LoadDinoAiValues(d, f, out.ai, errors);
+    });
+    load("scene.json", [&](const nlohmann::json& d, const std::string& f) {
+        LoadDinoSceneValues(d, f, out.scene, errors);
     });
     if (errors.ok()) CheckSet(out, dir, errors);
     return errors.ok();

@@ -25,6 +25,20 @@ struct DinoLevelTable {
     std::vector<LevelDataSO> levels;
 };
 
+// The dino scene's tunables: the race camera's framing, the racers' lanes and start, the
+// pop-up time of a new form and the music volume.
+struct DinoSceneValues {
+    float startDistance = 13.f, startHorizontalAngle = 18.f, startVerticleAngle = -35.f;
+    engine::Vector2 distanceChangeMinMax{9.f, 13.f}, horizontalAnglesMinMax{18.f, 22.f},
+        speedAnglesMinMax{-15.f, -10.f}, transitionSpeedMinMax{2.f, 25.f}, zMinMax{0.f, -2.f};
+    engine::Vector3 constantOffset{0.f, 1.5f, 0.f};
+    float newRotation = -15.f, yRotationSpeed = 0.8f, changeFactor = 0.6f, farClipPlane = 500.f;
+    std::vector<float> lanes{-1.5f, -4.5f, 1.5f, 4.5f};  // player first
+    float startZ = 4.f;
+    float popingUpTime = 0.25f;  // seconds
+    float musicVolume = 0.5f;
+};
+
 struct DinoAiValues {
     engine::Vector2 randomSwitchingTime{0.2f, 0.6f};  // seconds
     engine::Vector2 safeTime{3.f, 4.5f};              // seconds
@@ -44,6 +58,8 @@ bool LoadDinoLevels(const nlohmann::json& doc, const std::string& file, DinoLeve
                     engine::DataErrors& errors);
 bool LoadDinoAiValues(const nlohmann::json& doc, const std::string& file, DinoAiValues& out,
                       engine::DataErrors& errors);
+bool LoadDinoSceneValues(const nlohmann::json& doc, const std::string& file, DinoSceneValues& out,
+                         engine::DataErrors& errors);
 
 struct DinoContent {
     DinoDataSO dinoData;
@@ -52,16 +68,17 @@ struct DinoContent {
     PlatformDataSO platforms;
     DinoLevelTable levels;
     DinoAiValues ai;
+    DinoSceneValues scene;
 
     // The checks across files, on tables already loaded; `dir` names the files in messages.
     static void CheckSet(const DinoContent& c, const std::string& dir, engine::DataErrors& errors);
     // Loads dir/species.json, sprites.json, prices.json, platforms.json, levels.json and
-    // ai.json; loads what it can even when a part fails. Returns errors.ok().
+    // ai.json and scene.json; loads what it can even when a part fails. Returns errors.ok().
     static bool Load(const std::string& dir, DinoContent& out, engine::DataErrors& errors);
 
-    // Registers the six tables with a content set ("dino.species", "dino.sprites",
-    // "dino.prices", "dino.platforms", "dino.levels", "dino.ai", files under dino/); the
-    // checks across them go through the set's name references.
+    // Registers the seven tables with a content set ("dino.species", "dino.sprites",
+    // "dino.prices", "dino.platforms", "dino.levels", "dino.ai", "dino.scene", files under dino/);
+    // the checks across them go through the set's name references.
     static void Register(engine::ContentSet& set);
     // The tables of a set that has loaded them.
     static DinoContent From(const engine::ContentSet& set);

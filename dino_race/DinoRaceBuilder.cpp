@@ -38,7 +38,7 @@ const std::pair<SoundType, const char*> kSounds[] = {
     {SoundType::SkeetsGain, "skeets_gain"},
     {SoundType::RewardedBtn, "rewarded_enter"}};
 
-SoundManager* BuildSound() {
+SoundManager* BuildSound(float musicVolume) {
     GameObject* go = GameObject::Create("SoundManager");
     auto* sm = go->AddComponent<SoundManager>();
     auto source = [go](bool loop) {
@@ -48,7 +48,7 @@ SoundManager* BuildSound() {
         return s;
     };
     sm->musicAudioSource = source(true);
-    sm->musicAudioSource->SetVolume(0.5f);
+    sm->musicAudioSource->SetVolume(musicVolume);
     sm->CoundingSound = source(true);
     sm->OneShotSound = source(false);
     for (auto [type, clip] : kSounds) {
@@ -70,7 +70,7 @@ DinoRaceRefs BuildDinoRace(Scene& scene, const DinoRaceOptions& options) {
     AwakeBatch batch;
     DinoRaceRefs refs;
 
-    refs.sound = BuildSound();
+    refs.sound = BuildSound(content.scene.musicVolume);
 
     GameObject* dataGo = GameObject::Create("DataManager");
     refs.dataManager = dataGo->AddComponent<DataManager>();
@@ -85,23 +85,24 @@ DinoRaceRefs BuildDinoRace(Scene& scene, const DinoRaceOptions& options) {
 
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
-    camGo->AddComponent<Camera>()->farClipPlane = 500.f;
+    const DinoSceneValues& sv = content.scene;
+    camGo->AddComponent<Camera>()->farClipPlane = sv.farClipPlane;
     CameraController* cam = camGo->AddComponent<CameraController>();
     refs.camera = cam;
     cam->firstTouch = false;  // the play tap starts the follow
-    cam->startDistance = 13.f;
-    cam->startHorizontalAngle = 18.f;
-    cam->startVerticleAngle = -35.f;
-    cam->distanceChangeMinMax = Vector2(9.f, 13.f);
-    cam->horizontalAnglesMinMax = Vector2(18.f, 22.f);
-    cam->speedAnglesMinMax = Vector2(-15.f, -10.f);
-    cam->transitionSpeedMinMax = Vector2(2.f, 25.f);
-    cam->constantOffset = Vector3(0.f, 1.5f, 0.f);
-    cam->newLerpOfset = Vector3(0.f, 1.5f, 0.f);
-    cam->newRotation = -15.f;
-    cam->yRotationSpeed = 0.8f;
-    cam->changeFactor = 0.6f;
-    cam->zMinMax = Vector2(0.f, -2.f);
+    cam->startDistance = sv.startDistance;
+    cam->startHorizontalAngle = sv.startHorizontalAngle;
+    cam->startVerticleAngle = sv.startVerticleAngle;
+    cam->distanceChangeMinMax = sv.distanceChangeMinMax;
+    cam->horizontalAnglesMinMax = sv.horizontalAnglesMinMax;
+    cam->speedAnglesMinMax = sv.speedAnglesMinMax;
+    cam->transitionSpeedMinMax = sv.transitionSpeedMinMax;
+    cam->constantOffset = sv.constantOffset;
+    cam->newLerpOfset = sv.constantOffset;
+    cam->newRotation = sv.newRotation;
+    cam->yRotationSpeed = sv.yRotationSpeed;
+    cam->changeFactor = sv.changeFactor;
+    cam->zMinMax = sv.zMinMax;
 
     // Before the racers: its Start builds the course they wait for.
     GameObject* levelGo = GameObject::Create("LevelManager");
@@ -121,13 +122,16 @@ DinoRaceRefs BuildDinoRace(Scene& scene, const DinoRaceOptions& options) {
         DinoRacerSpec spec;
         spec.player = i == 0;
         spec.name = spec.player ? "Player" : "Opponent" + std::to_string(i);
-        spec.start = Vector3(dino_layers::kLanes[i], 0.05f, 4.f);
+        const float lane =
+            i < static_cast<int>(sv.lanes.size()) ? sv.lanes[i] : dino_layers::kLanes[i];
+        spec.start = Vector3(lane, 0.05f, sv.startZ);
         spec.randomSwitchingTime = content.ai.randomSwitchingTime;
         // Opponents differ a little in how quickly they react.
         spec.randomSwitchingTime.x += 0.1f * static_cast<float>(i - 1);
         spec.randomSwitchingTime.y += 0.15f * static_cast<float>(i - 1);
         spec.safeTime = content.ai.safeTime;
         MainController* racer = BuildDinoRacer(spec, racersRoot->transform());
+        racer->popingUpTime = sv.popingUpTime;
         refs.racers.push_back(racer);
         if (spec.player) refs.player = racer;
     }

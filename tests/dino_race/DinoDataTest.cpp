@@ -188,6 +188,24 @@ TEST(DinoLoaders, BrokenDataIsReportedWithFileAndPointer) {
     }
 }
 
+TEST(DinoLoaders, SceneTunablesAreChecked) {
+    DinoSceneValues v;
+    v.startZ = 3.f;
+    auto lines = Problems(R"({"camera": {"startDistance": 13, "startHorizontalAngle": 18,
+        "startVerticleAngle": -35, "distanceChangeMinMax": [9, 13], "horizontalAnglesMinMax": [18, 22],
+        "speedAnglesMinMax": [-15, -10], "transitionSpeedMinMax": [25, 2], "constantOffset": [0, 1, 0],
+        "newRotation": -15, "yRotationSpeed": 1, "changeFactor": 1, "zMinMax": [-2, 0],
+        "farClipPlane": 500}, "lanes": [0, 3, 6], "startZ": 4, "popingUpTime": 0.2,
+        "musicVolume": 2})",
+                          LoadDinoSceneValues, v);
+    EXPECT_TRUE(Has(lines, "/camera/transitionSpeedMinMax: expected min < max"));
+    EXPECT_TRUE(Has(lines, "/camera/zMinMax: x is the upper bound and y the lower one"));
+    EXPECT_TRUE(Has(lines, "/lanes: expected 4 lanes (the player's first), got 3"));
+    EXPECT_TRUE(Has(lines, "/musicVolume"));
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(v.startZ, 3.f);
+}
+
 TEST(DinoLoaders, TheSetChecksLevelsAgainstTemplatesAndSpecies) {
     DinoContent c;
     engine::DataErrors errors;
@@ -264,7 +282,8 @@ TEST(DinoContentSet, ALevelNamingAKindWithoutATemplateIsReportedOnce) {
     testsupport::TempDir dir;
     const std::string src = testsupport::SourceDir() + "/data/dino/";
     std::filesystem::create_directories(dir.path() + "/dino");
-    for (const char* f : {"species.json", "sprites.json", "prices.json", "levels.json", "ai.json"})
+    for (const char* f :
+         {"species.json", "sprites.json", "prices.json", "levels.json", "ai.json", "scene.json"})
         std::filesystem::copy_file(src + f, dir.path() + "/dino/" + f);
     nlohmann::json platforms = nlohmann::json::parse(std::ifstream(src + "platforms.json"));
     auto& list = platforms["platformHandlers"];
