@@ -57,6 +57,8 @@ void AdNetworkAdmob::OnDestroy() {
     ReleaseView(_mrecView, _mrecTokens);
     ReleaseInterstitial();
     ReleaseRewarded();
+    ReleaseShownInterstitial();
+    ReleaseShownRewarded();
     ReleaseAppOpen();
 }
 
@@ -447,18 +449,32 @@ void AdNetworkAdmob::RepositionMrec() {
 
 // ---- interstitial ----------------------------------------------------------------------------
 
+namespace {
+// Removes the four handlers attached at load (opened, closed, paid, failed) and clears them.
+template <class Ad>
+void Detach(Ad& ad, std::vector<sdk::EventToken>& tokens) {
+    if (tokens.size() == 4) {
+        ad.OnAdFullScreenContentOpened.Remove(tokens[0]);
+        ad.OnAdFullScreenContentClosed.Remove(tokens[1]);
+        ad.OnAdPaid.Remove(tokens[2]);
+        ad.OnAdFullScreenContentFailed.Remove(tokens[3]);
+    }
+    tokens.clear();
+}
+}  // namespace
+
 void AdNetworkAdmob::ReleaseInterstitial() {
     if (!_interstitialAd) return;
-    auto& ad = *_interstitialAd;
-    if (_interTokens.size() == 4) {
-        ad.OnAdFullScreenContentOpened.Remove(_interTokens[0]);
-        ad.OnAdFullScreenContentClosed.Remove(_interTokens[1]);
-        ad.OnAdPaid.Remove(_interTokens[2]);
-        ad.OnAdFullScreenContentFailed.Remove(_interTokens[3]);
-    }
-    _interTokens.clear();
-    ad.Destroy();
+    Detach(*_interstitialAd, _interTokens);
+    _interstitialAd->Destroy();
     _interstitialAd.reset();
+}
+
+void AdNetworkAdmob::ReleaseShownInterstitial() {
+    if (!_shownInterstitial) return;
+    // Used up, not destroyed: events the SDK still has on their way are not cut off.
+    Detach(*_shownInterstitial, _shownInterTokens);
+    _shownInterstitial.reset();
 }
 
 void AdNetworkAdmob::RequestInterstitial() {
@@ -466,48 +482,60 @@ void AdNetworkAdmob::RequestInterstitial() {
     const std::string unit =
         s ? UnitFor(AdType::Interstitial, s->interstitialIds, _interIndex) : "";
     if (unit.empty()) return;
+    // One load at a time: its callback keeps the ad, and a second one would replace it.
+    if (_interLoading) return;
     _interImp = AdmobImpressionData(unit, AdType::Interstitial);
     ReleaseInterstitial();
+    _interLoading = true;
     Self self = self_;
+    const AdmobImpressionData imp = _interImp;
     sdk::admob::InterstitialAd::Load(
         unit, sdk::admob::AdRequest{},
-        [self](std::shared_ptr<sdk::admob::InterstitialAd> ad,
-               std::optional<sdk::admob::LoadAdError> error) {
-            Hand(self, [self, ad, error](AdNetworkAdmob* a) {
+        [self, imp](std::shared_ptr<sdk::admob::InterstitialAd> ad,
+                    std::optional<sdk::admob::LoadAdError> error) {
+            Hand(self, [self, ad, error, imp](AdNetworkAdmob* a) {
+                a->_interLoading = false;
                 if (error || !ad) {
                     a->Waterfall(AdType::Interstitial);
                     return;
                 }
+                // Only the loaded ad is replaced; one on screen is not touched.
                 a->ReleaseInterstitial();
                 a->_interstitialAd = ad;
                 a->Track(Status::Load, AdType::Interstitial);
+                sdk::admob::InterstitialAd* id = ad.get();
                 a->_interTokens = {
                     ad->OnAdFullScreenContentOpened.Add([self] {
                         Hand(self, [](AdNetworkAdmob* b) {
                             b->Track(Status::Click, AdType::Interstitial);
                         });
                     }),
-                    ad->OnAdFullScreenContentClosed.Add([self] {
-                        Hand(self, [](AdNetworkAdmob* b) {
+                    ad->OnAdFullScreenContentClosed.Add([self, id] {
+                        Hand(self, [id](AdNetworkAdmob* b) {
+                            // The first way out of the shown ad is the one that counts.
+                            if (b->_shownInterstitial.get() != id) return;
+                            b->ReleaseShownInterstitial();
                             if (AdsManager::Instance) AdsManager::Instance->InterstitialDismissed();
                             b->Track(Status::Close, AdType::Interstitial);
                             b->_interIndex = 0;
-                            b->RequestInterstitial();
+                            if (!b->_interstitialAd) b->RequestInterstitial();
                         });
                     }),
-                    ad->OnAdPaid.Add([self](const sdk::admob::AdValue& value) {
-                        Hand(self, [value](AdNetworkAdmob* b) {
-                            b->Paid(value, b->_interImp, SEAdType::Interstitial_Ads);
+                    ad->OnAdPaid.Add([self, imp](const sdk::admob::AdValue& value) {
+                        Hand(self, [value, imp](AdNetworkAdmob* b) {
+                            b->Paid(value, imp, SEAdType::Interstitial_Ads);
                         });
                     }),
-                    ad->OnAdFullScreenContentFailed.Add([self](const sdk::admob::AdError& e) {
-                        Hand(self, [e](AdNetworkAdmob* b) {
+                    ad->OnAdFullScreenContentFailed.Add([self, id](const sdk::admob::AdError& e) {
+                        Hand(self, [e, id](AdNetworkAdmob* b) {
+                            if (b->_shownInterstitial.get() != id) return;
+                            b->ReleaseShownInterstitial();
                             engine::Debug::LogError("Admob: Interstitial failed to show: " +
                                                     e.GetMessage());
                             if (AdsManager::Instance)
                                 AdsManager::Instance->InterstitialFailedToShow();
                             b->_interIndex = 0;
-                            b->RequestInterstitial();
+                            if (!b->_interstitialAd) b->RequestInterstitial();
                         });
                     }),
                 };
@@ -525,7 +553,13 @@ bool AdNetworkAdmob::HasInterstitial(bool doRequest) {
 
 void AdNetworkAdmob::ShowInterstitial(const std::string& placement) {
     Track(Status::Show, AdType::Interstitial);
-    if (_interstitialAd) _interstitialAd->Show();
+    if (_interstitialAd) {
+        ReleaseShownInterstitial();
+        _shownInterstitial = std::move(_interstitialAd);
+        _shownInterTokens = std::move(_interTokens);
+        _interTokens.clear();
+        _shownInterstitial->Show();
+    }
     auto* tracker = EventsTracking::EventsTracker::Instance;
     if (tracker) tracker->TrackEvent("AdmobInterPlace_" + placement);
     const int count = InterCounter() + 1;
@@ -537,30 +571,34 @@ void AdNetworkAdmob::ShowInterstitial(const std::string& placement) {
 
 void AdNetworkAdmob::ReleaseRewarded() {
     if (!_rewardedAd) return;
-    auto& ad = *_rewardedAd;
-    if (_rewardedTokens.size() == 4) {
-        ad.OnAdFullScreenContentOpened.Remove(_rewardedTokens[0]);
-        ad.OnAdFullScreenContentClosed.Remove(_rewardedTokens[1]);
-        ad.OnAdPaid.Remove(_rewardedTokens[2]);
-        ad.OnAdFullScreenContentFailed.Remove(_rewardedTokens[3]);
-    }
-    _rewardedTokens.clear();
-    ad.Destroy();
+    Detach(*_rewardedAd, _rewardedTokens);
+    _rewardedAd->Destroy();
     _rewardedAd.reset();
+}
+
+void AdNetworkAdmob::ReleaseShownRewarded() {
+    if (!_shownRewarded) return;
+    // Not destroyed: the network may still deliver the reward after the close.
+    Detach(*_shownRewarded, _shownRewardedTokens);
+    _shownRewarded.reset();
 }
 
 void AdNetworkAdmob::RequestRewardedAd() {
     const AdsSetting* s = Settings();
     const std::string unit = s ? UnitFor(AdType::Rewarded, s->rewardedIds, _rewardIndex) : "";
     if (unit.empty()) return;
+    if (_rewardedLoading) return;
     _rewardedImp = AdmobImpressionData(unit, AdType::Rewarded);
     ReleaseRewarded();
+    _rewardedLoading = true;
     Self self = self_;
+    const AdmobImpressionData imp = _rewardedImp;
     sdk::admob::RewardedAd::Load(
         unit, sdk::admob::AdRequest{},
-        [self](std::shared_ptr<sdk::admob::RewardedAd> ad,
-               std::optional<sdk::admob::LoadAdError> error) {
-            Hand(self, [self, ad, error](AdNetworkAdmob* a) {
+        [self, imp](std::shared_ptr<sdk::admob::RewardedAd> ad,
+                    std::optional<sdk::admob::LoadAdError> error) {
+            Hand(self, [self, ad, error, imp](AdNetworkAdmob* a) {
+                a->_rewardedLoading = false;
                 if (error || !ad) {
                     a->Waterfall(AdType::Rewarded);
                     return;
@@ -568,32 +606,37 @@ void AdNetworkAdmob::RequestRewardedAd() {
                 a->ReleaseRewarded();
                 a->_rewardedAd = ad;
                 a->Track(Status::Load, AdType::Rewarded);
+                sdk::admob::RewardedAd* id = ad.get();
                 a->_rewardedTokens = {
                     ad->OnAdFullScreenContentOpened.Add([self] {
                         Hand(self,
                              [](AdNetworkAdmob* b) { b->Track(Status::Click, AdType::Rewarded); });
                     }),
-                    ad->OnAdFullScreenContentClosed.Add([self] {
-                        Hand(self, [](AdNetworkAdmob* b) {
+                    ad->OnAdFullScreenContentClosed.Add([self, id] {
+                        Hand(self, [id](AdNetworkAdmob* b) {
+                            if (b->_shownRewarded.get() != id) return;
+                            b->ReleaseShownRewarded();
                             b->Track(Status::Close, AdType::Rewarded);
                             b->_rewardIndex = 0;
-                            b->RequestRewardedAd();
+                            if (!b->_rewardedAd) b->RequestRewardedAd();
                             if (AdsManager::Instance)
                                 AdsManager::Instance->OnRewardedAdDismissed(false);
                         });
                     }),
-                    ad->OnAdPaid.Add([self](const sdk::admob::AdValue& value) {
-                        Hand(self, [value](AdNetworkAdmob* b) {
-                            b->Paid(value, b->_rewardedImp, SEAdType::Rewarded_Video_Ads);
+                    ad->OnAdPaid.Add([self, imp](const sdk::admob::AdValue& value) {
+                        Hand(self, [value, imp](AdNetworkAdmob* b) {
+                            b->Paid(value, imp, SEAdType::Rewarded_Video_Ads);
                         });
                     }),
-                    ad->OnAdFullScreenContentFailed.Add([self](const sdk::admob::AdError& e) {
-                        Hand(self, [e](AdNetworkAdmob* b) {
+                    ad->OnAdFullScreenContentFailed.Add([self, id](const sdk::admob::AdError& e) {
+                        Hand(self, [e, id](AdNetworkAdmob* b) {
+                            if (b->_shownRewarded.get() != id) return;
+                            b->ReleaseShownRewarded();
                             engine::Debug::LogError("Admob: Rewarded ad failed to show: " +
                                                     e.GetMessage());
                             if (AdsManager::Instance) AdsManager::Instance->RewardedFailedToShow();
                             b->_rewardIndex = 0;
-                            b->RequestRewardedAd();
+                            if (!b->_rewardedAd) b->RequestRewardedAd();
                         });
                     }),
                 };
@@ -613,9 +656,18 @@ void AdNetworkAdmob::ShowRewardedAd(const std::string& Placement) {
     Track(Status::Show, AdType::Rewarded);
     Self self = self_;
     if (_rewardedAd) {
-        _rewardedAd->Show([self](const sdk::admob::Reward&) {
-            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self] {
-                if (self->load() && AdsManager::Instance)
+        ReleaseShownRewarded();
+        _shownRewarded = std::move(_rewardedAd);
+        _shownRewardedTokens = std::move(_rewardedTokens);
+        _rewardedTokens.clear();
+        const uint64_t serial = ++_rewardedShowSerial;
+        // Reported once per show, also when it comes after the close.
+        auto reported = std::make_shared<std::atomic<bool>>(false);
+        _shownRewarded->Show([self, serial, reported](const sdk::admob::Reward&) {
+            if (reported->exchange(true)) return;
+            sdk::admob::MobileAdsEventExecutor::ExecuteInUpdate([self, serial] {
+                AdNetworkAdmob* a = self->load();
+                if (a && a->_rewardedShowSerial == serial && AdsManager::Instance)
                     AdsManager::Instance->OnRewardedAdDismissed(true);
             });
         });

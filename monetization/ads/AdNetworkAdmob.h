@@ -73,6 +73,11 @@ public:
     bool bannerStatus() const { return _bannerStatus; }
     bool mrecStatus() const { return _mrecStatus; }
     bool loadingAppOpen() const { return _loadingAppOpen; }
+    bool loadingInterstitial() const { return _interLoading; }
+    bool loadingRewarded() const { return _rewardedLoading; }
+    // The ad on screen, kept apart from the loaded one so that no load can release it.
+    bool showingInterstitial() const { return _shownInterstitial != nullptr; }
+    bool showingRewarded() const { return _shownRewarded != nullptr; }
     bool hasAppOpenAd() const { return _appOpenAd != nullptr; }
     sdk::admob::BannerView* bannerView() const { return _bannerView.get(); }
     sdk::admob::BannerView* collapsableBannerView() const { return _collapsableBannerView.get(); }
@@ -108,8 +113,11 @@ private:
     void AttachMrecHandlers();
     void ReleaseView(std::unique_ptr<sdk::admob::BannerView>& view,
                      std::vector<sdk::EventToken>& tokens);
+    // Release the loaded (not shown) ad; the shown one goes only when it has closed or failed.
     void ReleaseInterstitial();
     void ReleaseRewarded();
+    void ReleaseShownInterstitial();
+    void ReleaseShownRewarded();
     void ReleaseAppOpen();
     void Paid(const sdk::admob::AdValue& value, const AdmobImpressionData& data,
               SEAdType format) const;
@@ -122,6 +130,12 @@ private:
     std::shared_ptr<sdk::admob::InterstitialAd> _interstitialAd;
     std::shared_ptr<sdk::admob::RewardedAd> _rewardedAd;
     std::shared_ptr<sdk::admob::AppOpenAd> _appOpenAd;
+    std::shared_ptr<sdk::admob::InterstitialAd> _shownInterstitial;
+    std::shared_ptr<sdk::admob::RewardedAd> _shownRewarded;
+    std::vector<sdk::EventToken> _shownInterTokens, _shownRewardedTokens;
+    bool _interLoading = false;     // at most one load per kind is in flight
+    bool _rewardedLoading = false;
+    uint64_t _rewardedShowSerial = 0;  // a reward counts only for the latest show
     std::vector<sdk::EventToken> _bannerTokens, _collapsableTokens, _mrecTokens, _interTokens,
         _rewardedTokens, _appOpenTokens;
 

@@ -148,6 +148,9 @@ void AdsManager::Update() {
     const AdsSetting& s = *adsSettings;
     const float dt = engine::Time::deltaTime();
 
+    if (_rewardGraceUntil >= 0 && engine::Time::realtimeSinceStartup() >= _rewardGraceUntil)
+        FinishRewarded();  // no late reward came
+
     if (!adsGapOver) {
         adGapTimer -= dt;
         if (adGapTimer <= 0.f && adGapTimer > -1.f) {
@@ -334,23 +337,48 @@ void AdsManager::PlayRewardedAd(std::function<void(bool)> userReward,
         Qv_Extensions::ShowAndroidToast("Sorry, No Ad is available right now");
         return;
     }
+    _mostFrequentRewardWatched = false;
+    _rewardedAdStartTime = engine::Time::realtimeSinceStartup();
+    _rewardedOpen = true;
+    _rewardedClosed = false;
+    _rewardGraceUntil = -1;
     if (chosen == admob)
         admob->ShowRewardedAd(Placement);
     else
         applovin->ShowRewardedAd(Placement);
-    _mostFrequentRewardWatched = false;
-    _rewardedAdStartTime = engine::Time::realtimeSinceStartup();
 }
 
 void AdsManager::OnRewardedAdDismissed(bool isCompleted) {
     if (!Live("AdsManager::OnRewardedAdDismissed")) return;
-    if (_mostFrequentRewardWatched) return;
+    // Once an ad is answered, its further reports (a second reward, the close after the
+    // reward, a second close) change nothing; nor do reports while no rewarded ad is up.
+    if (_mostFrequentRewardWatched || !_rewardedOpen) return;
+    if (!isCompleted && _rewardedClosed) return;
     engine::Time::SetTimeScale(1.f);
-    _mostFrequentRewardWatched = isCompleted;
-    if (!isCompleted && engine::Time::realtimeSinceStartup() - _rewardedAdStartTime > 25.0)
+    if (isCompleted) {
         _mostFrequentRewardWatched = true;
+        FinishRewarded();
+        return;
+    }
+    _rewardedClosed = true;
+    const double now = engine::Time::realtimeSinceStartup();
+    if (now - _rewardedAdStartTime > 25.0) {
+        _mostFrequentRewardWatched = true;  // watched long enough to count as completed
+        FinishRewarded();
+        return;
+    }
+    _rewardGraceUntil = now + kLateRewardGraceSeconds;
+}
+
+void AdsManager::FinishRewarded() {
+    if (!_rewardedOpen) return;
+    _rewardedOpen = false;
+    _rewardGraceUntil = -1;
+    // RewardCompleted stays set while the reward is paid, so a request made from inside the
+    // callback is refused rather than started for the same reward.
     if (RewardCompleted) {
-        RewardCompleted(_mostFrequentRewardWatched);
+        const auto callback = RewardCompleted;
+        callback(_mostFrequentRewardWatched);
         RewardCompleted = nullptr;
     }
     RestartGap();
@@ -360,10 +388,14 @@ void AdsManager::OnRewardedAdDismissed(bool isCompleted) {
 
 void AdsManager::RewardedFailedToShow() {
     if (!Live("AdsManager::RewardedFailedToShow")) return;
+    if (!_rewardedOpen) return;
+    _mostFrequentRewardWatched = false;
+    _rewardedOpen = false;
+    _rewardGraceUntil = -1;
     if (RewardCompleted) {
-        auto callback = std::move(RewardCompleted);
-        RewardCompleted = nullptr;
+        const auto callback = RewardCompleted;
         callback(false);
+        RewardCompleted = nullptr;
     }
     RestartGap();
     _recheckingTimer = adsSettings->AdsCheckingTime;

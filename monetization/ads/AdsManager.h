@@ -56,6 +56,13 @@ public:
     // application is paused while the ad is up, and that time must count.
     double _rewardedAdStartTime = 0;
     bool _mostFrequentRewardWatched = false;
+    // Networks also report the reward after the close. A close without a reward therefore waits
+    // this long (real time) for a late reward before the request is answered false.
+    static constexpr double kLateRewardGraceSeconds = 1.0;
+    // The rewarded ad shown for the request in progress has not been answered yet.
+    bool _rewardedOpen = false;
+    bool _rewardedClosed = false;      // its close has come (a second close is the same ad's)
+    double _rewardGraceUntil = -1;     // real time the grace ends; -1: not waiting
     bool _canShowNextAppOpen = false;
     bool _showAppOpenOnLoad = false;
     std::function<void(bool)> RewardCompleted;  // the rewarded request in progress; empty when idle
@@ -131,6 +138,8 @@ private:
     void ApplovinMemoryGate();
     void EnableAdButtonAdAvailabilityCheck();
     void ReleaseAppOpenAgain();
+    // Answers the rewarded request in progress with _mostFrequentRewardWatched, once.
+    void FinishRewarded();
     bool Live(const char* what) const;
 
     bool _duplicate = false;

@@ -21,6 +21,26 @@ std::map<std::string, SimConfig::SectionParser, std::less<>>& Parsers() {
     return parsers;
 }
 
+std::map<std::string, json, std::less<>>& Profiles() {
+    static std::map<std::string, json, std::less<>> profiles;
+    return profiles;
+}
+
+// Sets every leaf of `patch` in `target`, merging objects key by key.
+void MergeInto(json& target, const json& patch) {
+    if (!patch.is_object() || !target.is_object()) {
+        target = patch;
+        return;
+    }
+    for (const auto& [key, value] : patch.items()) {
+        json& slot = target[key];
+        if (value.is_object() && slot.is_object())
+            MergeInto(slot, value);
+        else
+            slot = value;
+    }
+}
+
 engine::StaticReset::Entry g_reset{"sdk::SimConfig", [] { SimConfig::Current().Reset(); }};
 
 bool ApplyOverride(json& raw, const std::string& assignment, std::vector<std::string>& errors) {
@@ -67,8 +87,23 @@ SimConfig& SimConfig::Current() {
     return config;
 }
 
-void SimConfig::RegisterSection(const std::string& name, SectionParser parser) {
+SimConfig::SectionParser SimConfig::RegisterSection(const std::string& name,
+                                                    SectionParser parser) {
+    SectionParser previous;
+    if (auto it = Parsers().find(name); it != Parsers().end()) previous = std::move(it->second);
     Parsers()[name] = std::move(parser);
+    return previous;
+}
+
+void SimConfig::RestoreSection(const std::string& name, SectionParser previous) {
+    if (previous)
+        Parsers()[name] = std::move(previous);
+    else
+        Parsers().erase(name);
+}
+
+void SimConfig::RegisterProfiles(const std::string& section, json profiles) {
+    Profiles()[section] = std::move(profiles);
 }
 
 void SimConfig::Reset() {
@@ -129,6 +164,32 @@ bool SimConfig::Apply(json raw, const std::string& source,
         errors.push_back(source + ": expected an object with one key per SDK, found " +
                          raw.type_name());
         return false;
+    }
+    // The profile layer goes under the command line's keys: find the profile each section asks
+    // for (the command line's choice first), lay its settings over the file's, then apply every
+    // override on top.
+    {
+        json cli = json::object();
+        std::vector<std::string> scratch;
+        for (const auto& o : overrides) ApplyOverride(cli, o, scratch);
+        for (const auto& [name, profiles] : Profiles()) {
+            const json* chosen = nullptr;
+            for (const json* layer : {&cli, &raw}) {
+                auto sec = layer->find(name);
+                if (sec == layer->end() || !sec->is_object()) continue;
+                auto p = sec->find("profile");
+                if (p != sec->end() && p->is_string()) {
+                    chosen = &*p;
+                    break;
+                }
+            }
+            if (!chosen) continue;
+            auto preset = profiles.find(chosen->get<std::string>());
+            if (preset == profiles.end()) continue;  // the section's parser reports the name
+            json& section = raw[name];
+            if (section.is_null()) section = json::object();
+            if (section.is_object()) MergeInto(section, *preset);
+        }
     }
     for (const auto& o : overrides) ApplyOverride(raw, o, errors);
     if (errors.size() != before) return false;

@@ -78,7 +78,18 @@ public:
     // what it read; the action runs only when the whole configuration is valid. Keys the parser
     // does not read are reported as unknown after it returns.
     using SectionParser = std::function<std::function<void()>(SectionReader& reader)>;
-    static void RegisterSection(const std::string& name, SectionParser parser);
+    // Returns the parser that was registered under `name` before (empty when none), so that a
+    // caller that registers one for a while can put it back with RestoreSection.
+    static SectionParser RegisterSection(const std::string& name, SectionParser parser);
+    // Puts `previous` back; an empty one removes the section's parser.
+    static void RestoreSection(const std::string& name, SectionParser previous);
+
+    // Named sets of settings for a section ("profile": NAME). The layers, lowest first: the
+    // built-in defaults, the file's keys, the profile's keys (the file's or the command line's
+    // "profile"), then every `--sim` key. So a profile overrides the shipped file, and an
+    // explicit `--sim` setting overrides the profile. `profiles` is an object: name -> the
+    // settings it sets (nested objects are merged key by key).
+    static void RegisterProfiles(const std::string& section, nlohmann::json profiles);
 
     // Defaults, no file, run settings of a run without options (also run by StaticReset).
     void Reset();

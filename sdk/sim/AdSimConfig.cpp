@@ -103,23 +103,18 @@ void Code(Reader& r, std::string_view key, std::optional<int>& out) {
     out = static_cast<int>(raw->get<long long>());
 }
 
-void ApplyProfile(const std::string& name, NetworkSimConfig& n, bool max) {
-    if (name == "normal") {
-        n = max ? AdSimSettings::Defaults().applovin : AdSimSettings::Defaults().admob;
-    } else if (name == "nofill") {
-        n.fillRate = 0;
-    } else if (name == "slowfill") {
-        n.loadSeconds = 12;
-    } else if (name == "failing") {
-        n.failError = max ? -5001 : 2;
-    } else if (name == "earlyclose") {
-        n.fullScreen.closePolicy = ClosePolicy::Early;
-        n.fullScreen.closeAfterSeconds = 3;
-    } else if (name == "norewards") {
-        n.fullScreen.rewardTiming = RewardTiming::Never;
-    } else if (name == "rewardafterclose") {
-        n.fullScreen.rewardTiming = RewardTiming::AfterClose;
-    }
+// The fault profiles: each is the settings it stands for, laid over the file's by
+// sdk::SimConfig (an explicit --sim key still wins).
+json ProfilesFor(bool max) {
+    return json{
+        {"normal", json::object()},
+        {"nofill", {{"fillRate", 0}}},
+        {"slowfill", {{"loadSeconds", 12}}},
+        {"failing", {{"failError", max ? -5001 : 2}}},
+        {"earlyclose", {{"fullScreen", {{"closePolicy", "early"}, {"closeAfterSeconds", 3}}}}},
+        {"norewards", {{"fullScreen", {{"rewardTiming", "never"}}}}},
+        {"rewardafterclose", {{"fullScreen", {{"rewardTiming", "afterClose"}}}}},
+    };
 }
 
 void ReadFullScreen(NestedReader& r, FullScreenBehaviour& fs) {
@@ -143,9 +138,9 @@ void ReadFullScreen(NestedReader& r, FullScreenBehaviour& fs) {
 
 NetworkSimConfig ReadNetwork(SectionReader& r, bool max) {
     NetworkSimConfig n = max ? AdSimSettings::Defaults().applovin : AdSimSettings::Defaults().admob;
+    // Only checked here: sdk::SimConfig has already laid the profile's settings into the section.
     std::string profile = "normal";
     r.OneOf("profile", profile, kProfiles);
-    ApplyProfile(profile, n, max);
     r.Number("initSeconds", n.initSeconds, 0, 600);
     r.Number("loadSeconds", n.loadSeconds, 0, 600);
     r.Number("fillRate", n.fillRate, 0, 1);
@@ -274,6 +269,8 @@ void RegisterAdSimSections() {
         };
         network("admob", false);
         network("applovin", true);
+        SimConfig::RegisterProfiles("admob", ProfilesFor(false));
+        SimConfig::RegisterProfiles("applovin", ProfilesFor(true));
         SimConfig::RegisterSection("ump", [](SectionReader& r) {
             auto u = std::make_shared<UmpSimConfig>(ReadUmp(r));
             return std::function<void()>([u] {

@@ -6,8 +6,9 @@
 //
 // Command-line keys are JSON paths: `--sim admob.fillRate=0`, `--sim applovin.loadSeconds=8`,
 // `--sim admob.fullScreen.closePolicy=early`, `--sim admob.units.<ad unit id>.failError=2`,
-// `--sim ump.updateError=2`. A section's "profile" applies a preset first, then its other keys:
-// normal, nofill, slowfill, failing, earlyclose, norewards, rewardafterclose.
+// `--sim ump.updateError=2`. A section's "profile" names a set of settings (normal, nofill,
+// slowfill, failing, earlyclose, norewards, rewardafterclose) laid over the file's values; an
+// explicit `--sim` key wins over the profile (sdk::SimConfig::RegisterProfiles gives the order).
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -31,7 +32,8 @@ struct UnitBehaviour {
 
 struct FullScreenBehaviour {
     double interstitialSeconds = 6;
-    double rewardedSeconds = 30;
+    // Below the facade's 25 s rule, so whether a reward is paid depends on the reward event.
+    double rewardedSeconds = 15;
     double appOpenSeconds = 5;
     double skipAfterSeconds = 5;  // an interstitial's close control appears after this
     RewardTiming rewardTiming = RewardTiming::BeforeClose;

@@ -276,5 +276,57 @@ TEST_F(AdmobTest, TouchingTheFacadeOffTheMainThreadIsCaught) {
     EXPECT_TRUE(Logged("AdsManager::InterstitialDismissed ran off the main thread"));
 }
 
+// Fast taps and the facade's re-check ask for a rewarded ad while one is on screen: one load
+// starts, it finishes during the show, and the shown ad keeps its close and its reward.
+TEST_F(AdmobTest, ALoadFinishingWhileARewardedAdIsUpKeepsTheShownAd) {
+    StartUp();
+    ASSERT_EQ(LoadsOf("admob/rewarded").size(), 1u);
+    std::vector<bool> calls;
+    ads->PlayRewardedAd([&](bool r) { calls.push_back(r); }, "RewardedCashAd");
+    Frames(2);
+    ASSERT_TRUE(admob->showingRewarded());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(admob->HasRewarded(true));
+        Frames(1);
+    }
+    EXPECT_TRUE(admob->loadingRewarded());
+    Seconds(1);
+    EXPECT_EQ(LoadsOf("admob/rewarded").size(), 2u);  // one load, however often asked
+    EXPECT_TRUE(admob->showingRewarded());
+    // The game is paused under the ad: the load's callback reaches the adapter when it resumes,
+    // ahead of the close.
+    RunUntilNoFullScreen();
+    Seconds(AdsManager::kLateRewardGraceSeconds + 0.5);
+    EXPECT_EQ(calls, std::vector<bool>{true});
+    EXPECT_FALSE(ads->RewardCompleted);
+    EXPECT_FALSE(admob->showingRewarded());
+    EXPECT_TRUE(admob->HasRewarded(false));
+    // The close found an ad ready and loaded none; that ad serves the next request.
+    EXPECT_EQ(LoadsOf("admob/rewarded").size(), 2u);
+    ads->PlayRewardedAd([&](bool r) { calls.push_back(r); }, "RewardedCashAd");
+    RunUntilNoFullScreen();
+    EXPECT_EQ(calls, (std::vector<bool>{true, true}));
+}
+
+TEST_F(AdmobTest, ALoadFinishingWhileAnInterstitialIsUpKeepsTheShownAd) {
+    StartUp();
+    int dismissed = 0;
+    ads->onInterstitialDismiss.AddListener([&] { ++dismissed; });
+    ads->adsGapOver = true;
+    ads->PlayInterstitialAd("retry");
+    Frames(2);
+    ASSERT_TRUE(admob->showingInterstitial());
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(admob->HasInterstitial(true));
+    EXPECT_TRUE(admob->loadingInterstitial());
+    Seconds(1);
+    EXPECT_EQ(LoadsOf("admob/interstitial").size(), 2u);
+    EXPECT_TRUE(admob->showingInterstitial());
+    RunUntilNoFullScreen();
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(settings.interstitialGap, 10);  // the close reached the facade
+    EXPECT_TRUE(admob->HasInterstitial(false));
+    EXPECT_EQ(Count("adnetwork", "close", "admob/interstitial"), 1u);
+}
+
 }  // namespace
 }  // namespace adstest

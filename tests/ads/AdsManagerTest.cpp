@@ -252,7 +252,7 @@ TEST_P(RewardedOutcomeTest, CallbackGetsTheFirstCountedReport) {
     Frames(1);
     ASSERT_EQ(FullScreenNetwork(), c.network == AdSdkType::Admob ? "AdMob" : "AppLovin MAX");
     RunUntilNoFullScreen();
-    Seconds(0.5);
+    Seconds(AdsManager::kLateRewardGraceSeconds + 0.5);  // an unrewarded close waits for it
     EXPECT_EQ(calls, std::vector<bool>{c.expected});
     EXPECT_EQ(notified, c.dismissNotifications);
     EXPECT_FALSE(ads->RewardCompleted);
@@ -268,10 +268,11 @@ INSTANTIATE_TEST_SUITE_P(
                                    RewardTiming::BeforeClose, ClosePolicy::Watch, 0, 10, true, 1},
                       RewardedCase{"MaxRewardThenClose", AdSdkType::Applovin,
                                    RewardTiming::BeforeClose, ClosePolicy::Watch, 0, 10, true, 1},
+                      // A reward the network sends after the close still pays, once.
                       RewardedCase{"AdmobCloseThenReward", AdSdkType::Admob,
-                                   RewardTiming::AfterClose, ClosePolicy::Watch, 0, 10, false, 2},
+                                   RewardTiming::AfterClose, ClosePolicy::Watch, 0, 10, true, 1},
                       RewardedCase{"MaxCloseThenReward", AdSdkType::Applovin,
-                                   RewardTiming::AfterClose, ClosePolicy::Watch, 0, 10, false, 2},
+                                   RewardTiming::AfterClose, ClosePolicy::Watch, 0, 10, true, 1},
                       RewardedCase{"AdmobClosedAfter26sUnrewarded", AdSdkType::Admob,
                                    RewardTiming::Never, ClosePolicy::Early, 26, 30, true, 1},
                       RewardedCase{"MaxClosedAfter26sUnrewarded", AdSdkType::Applovin,
@@ -281,6 +282,85 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardedCase{"MaxClosedAfter10sUnrewarded", AdSdkType::Applovin,
                                    RewardTiming::Never, ClosePolicy::Early, 10, 30, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The reports an adapter can make for one shown ad, in every order a network may send them:
+// the request is answered once, with true exactly when a reward came before the answer.
+struct ReportOrder {
+    const char* name;
+    std::vector<const char*> steps;  // "reward", "close", "wait" (past the grace period)
+    std::vector<bool> calls;
+};
+void PrintTo(const ReportOrder& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RewardedReportOrderTest : public AdsTest, public ::testing::WithParamInterface<ReportOrder> {
+};
+
+TEST_P(RewardedReportOrderTest, TheRequestIsAnsweredOnce) {
+    for (auto* n : {&sim.admob, &sim.applovin})
+        n->fullScreen.closePolicy = sdk::sim::ClosePolicy::Manual;  // the test sends the reports
+    ApplySim();
+    StartUp();
+    int notified = 0;
+    ads->onRewardedDismiss.AddListener([&] { ++notified; });
+    std::vector<bool> calls;
+    ads->PlayRewardedAd([&](bool r) { calls.push_back(r); }, "UnlockVehicle");
+    Frames(2);
+    ASSERT_TRUE(AdScreen::FullScreenShowing());
+    // The ad stays up (it pauses the game); the game's frames run on so that the reports below
+    // are timed as after a close.
+    engine().SetApplicationPause(false);
+    for (std::string step : GetParam().steps) {
+        if (step == "wait")
+            Seconds(AdsManager::kLateRewardGraceSeconds + 0.2);
+        else
+            ads->OnRewardedAdDismissed(step == "reward");
+        Frames(1);
+    }
+    Seconds(AdsManager::kLateRewardGraceSeconds + 0.2);
+    EXPECT_EQ(calls, GetParam().calls);
+    EXPECT_EQ(notified, 1);
+    EXPECT_FALSE(ads->RewardCompleted);
+    // The ad's own close, later, answers nothing more.
+    AdScreen::CloseFullScreen();
+    Seconds(AdsManager::kLateRewardGraceSeconds + 0.2);
+    EXPECT_EQ(calls, GetParam().calls);
+    EXPECT_EQ(notified, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, RewardedReportOrderTest,
+    ::testing::Values(ReportOrder{"RewardThenClose", {"reward", "close"}, {true}},
+                      ReportOrder{"CloseThenReward", {"close", "reward"}, {true}},
+                      ReportOrder{"CloseOnly", {"close"}, {false}},
+                      ReportOrder{"RewardAfterTheGrace", {"close", "wait", "reward"}, {false}},
+                      ReportOrder{"RewardTwice", {"reward", "reward", "close"}, {true}},
+                      ReportOrder{"CloseTwice", {"close", "close"}, {false}},
+                      ReportOrder{"CloseTwiceThenReward", {"close", "close", "reward"}, {true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AdsTest, NoSecondRewardedAdStartsForTheRewardBeingPaid) {
+    StartUp();
+    std::vector<std::string> calls;
+    std::function<void(bool)> again = [&](bool r) { calls.push_back(r ? "again true" : "again"); };
+    ads->PlayRewardedAd(
+        [&](bool r) {
+            calls.push_back(r ? "first true" : "first false");
+            // A tap handled inside the payment (the same frame) must not start a second ad.
+            ads->PlayRewardedAd(again, "HOverboardAd");
+        },
+        "HOverboardAd");
+    RunUntilNoFullScreen();
+    EXPECT_EQ(calls, std::vector<std::string>{"first true"});
+    EXPECT_TRUE(Logged("Already in a rewarded ad"));
+    EXPECT_FALSE(AdScreen::FullScreenShowing());
+    // Afterwards a new request is served as usual.
+    Seconds(1);
+    ads->PlayRewardedAd(again, "HOverboardAd");
+    RunUntilNoFullScreen();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first true", "again true"}));
+}
 
 TEST_F(AdsTest, RewardedRefusedAtOnceWithoutInternetOrWithoutAnAd) {
     StartUp();

@@ -83,11 +83,17 @@ TEST_F(SimConfigTest, BadOverridesAreErrors) {
 
 TEST_F(SimConfigTest, RegisteredSectionIsValidatedAndCommittedOnlyWhenAllIsValid) {
     static double fill = 1.0;
-    SimConfig::RegisterSection("applovin", [](sdk::SectionReader& r) -> std::function<void()> {
-        double f = 1.0;
-        r.Number("fillRate", f, 0, 1);
-        return [f] { fill = f; };
-    });
+    // Whatever was registered before comes back afterwards, so later tests see the real parser
+    // (or none), not this one.
+    struct Restore {
+        SimConfig::SectionParser previous;
+        ~Restore() { SimConfig::RestoreSection("applovin", std::move(previous)); }
+    } restore{SimConfig::RegisterSection(
+        "applovin", [](sdk::SectionReader& r) -> std::function<void()> {
+            double f = 1.0;
+            r.Number("fillRate", f, 0, 1);
+            return [f] { fill = f; };
+        })};
     ASSERT_TRUE(config.LoadText(R"({"applovin": {"fillRate": 0.3}})", "x", {}, errors));
     EXPECT_DOUBLE_EQ(fill, 0.3);
     EXPECT_FALSE(config.LoadText(R"({"applovin": {"fillRate": 0.6, "x": 1}})", "x", {}, errors));
@@ -95,8 +101,6 @@ TEST_F(SimConfigTest, RegisteredSectionIsValidatedAndCommittedOnlyWhenAllIsValid
     EXPECT_FALSE(config.LoadText(R"({"applovin": {"fillRate": 0.6}, "firebase": {"x": 1}})", "x",
                                  {}, errors));
     EXPECT_DOUBLE_EQ(fill, 0.3);
-    SimConfig::RegisterSection("applovin",
-                               [](sdk::SectionReader&) { return std::function<void()>(); });
 }
 
 TEST_F(SimConfigTest, DependencyStatusNamesMatchTheEnumeration) {
