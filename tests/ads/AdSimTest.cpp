@@ -661,4 +661,125 @@ TEST_F(SimTest, ShippedSimFileIsValid) {
     EXPECT_FALSE(sim::Settings().applovin.requireSdkKey);
 }
 
+// Every fault profile on the shipped settings file: the profile's settings lay over the file's
+// (the file names every key a profile sets), and a rewarded ad of that network shows the effect.
+struct ProfileCase {
+    const char* profile;
+    bool fills;                  // a load fills at all
+    double fillsWithinSeconds;   // and by when
+    std::vector<std::string> trace;  // the shown ad's reward and close, in order
+    int admobError = 0, maxError = 0;  // the load's error code when it does not fill
+};
+void PrintTo(const ProfileCase& c, std::ostream* os) {
+    *os << c.profile;
+}
+
+class ShippedProfileTest : public SimTest,
+                           public ::testing::WithParamInterface<std::tuple<ProfileCase, bool>> {
+};
+
+TEST_P(ShippedProfileTest, ProfileChangesWhatTheNetworkDoes) {
+    const auto& [c, max] = GetParam();
+    const std::string net = max ? "applovin" : "admob";
+    std::vector<std::string> errors;
+    ASSERT_TRUE(sdk::SimConfig::Current().Load(testsupport::SourceDir() + "/data/sdk_sim.json",
+                                               {net + ".profile=" + c.profile}, errors))
+        << ::testing::PrintToString(errors);
+    const auto& cfg = max ? sim::Settings().applovin : sim::Settings().admob;
+    // Short enough that a missing reward is not made up by the 25 s rule.
+    ASSERT_LT(cfg.fullScreen.rewardedSeconds, 25);
+
+    std::mutex m;
+    std::vector<std::string> trace;
+    auto note = [&](std::string what) {
+        std::lock_guard lock(m);
+        trace.push_back(std::move(what));
+    };
+    std::shared_ptr<admob::RewardedAd> ad;
+    bool maxReady = false;
+    if (max) {
+        using R = applovin::MaxSdkCallbacks::Rewarded;
+        R::OnAdLoadedEvent.Add([&](const std::string&, const auto&) { maxReady = true; });
+        R::OnAdLoadFailedEvent.Add([&](const std::string&, const auto& e) {
+            note("error " + std::to_string(static_cast<int>(e.Code)));
+        });
+        R::OnAdReceivedRewardEvent.Add(
+            [&](const std::string&, const auto&, const auto&) { note("reward"); });
+        R::OnAdHiddenEvent.Add([&](const std::string&, const auto&) { note("closed"); });
+        applovin::MaxSdk::SetSdkKey("key");
+        applovin::MaxSdk::InitializeSdk();
+        Seconds(cfg.initSeconds + 0.1);
+        applovin::MaxSdk::LoadRewardedAd("r");
+    } else {
+        admob::RewardedAd::Load("r", {}, [&](auto a, auto error) {
+            if (error) note("error " + std::to_string(error->GetCode()));
+            ad = a;
+        });
+    }
+    const double start = engine::Time::realtimeSinceStartup();
+    auto loaded = [&] { return max ? maxReady : ad != nullptr; };
+    while (!loaded() && trace.empty() && engine::Time::realtimeSinceStartup() - start < 20)
+        Frames(1);
+    if (!c.fills) {
+        EXPECT_FALSE(loaded());
+        EXPECT_EQ(trace, std::vector<std::string>{"error " +
+                                                  std::to_string(max ? c.maxError : c.admobError)});
+        applovin::MaxSdkCallbacks::ClearAll();
+        return;
+    }
+    ASSERT_TRUE(loaded()) << ::testing::PrintToString(trace);
+    EXPECT_LE(engine::Time::realtimeSinceStartup() - start, c.fillsWithinSeconds);
+    EXPECT_GE(engine::Time::realtimeSinceStartup() - start, c.fillsWithinSeconds - 2);
+    if (max) {
+        applovin::MaxSdk::ShowRewardedAd("r");
+    } else {
+        ad->OnAdFullScreenContentClosed.Add([&] { note("closed"); });
+        ad->Show([&](const admob::Reward&) { note("reward"); });
+    }
+    Seconds(cfg.fullScreen.rewardedSeconds + 2);
+    EXPECT_EQ(trace, c.trace);
+    applovin::MaxSdkCallbacks::ClearAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ShippedProfileTest,
+    ::testing::Combine(
+        ::testing::Values(ProfileCase{"normal", true, 1.5, {"reward", "closed"}},
+                          ProfileCase{"nofill", false, 0, {}, 3, 204},
+                          ProfileCase{"slowfill", true, 12.5, {"reward", "closed"}},
+                          ProfileCase{"failing", false, 0, {}, 2, -5001},
+                          ProfileCase{"earlyclose", true, 1.5, {"closed"}},
+                          ProfileCase{"norewards", true, 1.5, {"closed"}},
+                          ProfileCase{"rewardafterclose", true, 1.5, {"closed", "reward"}}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).profile) +
+               (std::get<1>(info.param) ? "_Max" : "_Admob");
+    });
+
+TEST_F(SimTest, AnExplicitSimKeyWinsOverTheProfile) {
+    std::vector<std::string> errors;
+    const std::string file = testsupport::SourceDir() + "/data/sdk_sim.json";
+    ASSERT_TRUE(sdk::SimConfig::Current().Load(
+        file, {"admob.fillRate=0.5", "admob.profile=nofill", "applovin.profile=failing",
+               "applovin.failError=204", "admob.fullScreen.closeAfterSeconds=7",
+               "admob.profile=earlyclose"},
+        errors))
+        << ::testing::PrintToString(errors);
+    const auto& cfg = sim::Settings();
+    // The last profile named is the one; its keys lose to the explicit ones.
+    EXPECT_DOUBLE_EQ(cfg.admob.fillRate, 0.5);
+    EXPECT_EQ(cfg.admob.fullScreen.closePolicy, sim::ClosePolicy::Early);
+    EXPECT_DOUBLE_EQ(cfg.admob.fullScreen.closeAfterSeconds, 7);
+    EXPECT_EQ(cfg.applovin.failError, 204);
+    // A profile named in the file lays over the file's own keys too.
+    ASSERT_TRUE(sdk::SimConfig::Current().LoadText(
+        R"({"admob": {"profile": "nofill", "fillRate": 1.0}})", "x", {}, errors));
+    EXPECT_DOUBLE_EQ(sim::Settings().admob.fillRate, 0);
+    EXPECT_FALSE(sdk::SimConfig::Current().Load(file, {"admob.profile=sometimes"}, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("/admob/profile: unknown value \"sometimes\""), std::string::npos)
+        << errors.back();
+}
+
 }  // namespace
