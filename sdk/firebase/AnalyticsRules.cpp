@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <array>
 
+#include "sdk/common/NameText.h"
+
 namespace sdk::firebase {
 namespace {
 
 constexpr std::array<std::string_view, 3> kReservedPrefixes = {"firebase_", "google_", "ga_"};
 
-// Events the service logs itself; an app may not log them.
-constexpr std::array<std::string_view, 32> kReservedEventNames = {
+// Events the service logs itself; an app may not log them. "screen_view" is not among them:
+// apps log it for their own screens.
+constexpr std::array<std::string_view, 31> kReservedEventNames = {
     "ad_activeview",
     "ad_click",
     "ad_exposure",
@@ -38,7 +41,6 @@ constexpr std::array<std::string_view, 32> kReservedEventNames = {
     "notification_open",
     "notification_receive",
     "os_update",
-    "screen_view",
     "session_start",
     "session_start_with_rollout",
     "user_engagement",
@@ -48,25 +50,25 @@ constexpr std::array<std::string_view, 5> kReservedUserProperties = {
     "first_open_after_install", "first_open_time", "first_visit_time", "last_deep_link_referrer",
     "user_id"};
 
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsNameChar(char c) {
-    return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_';
-}
-
-// Length, first letter, characters and reserved prefixes: the rule shared by every name.
+// Length, first letter and characters: the rule shared by every name.
 std::optional<std::string> CheckName(std::string_view name, size_t maxLength) {
     const std::string quoted = "\"" + std::string(name) + "\"";
     if (name.empty()) return "name is empty";
-    if (name.size() > maxLength)
+    const std::u32string chars = text::Decode(name);
+    if (chars.size() > maxLength)
         return quoted + " is longer than " + std::to_string(maxLength) + " characters";
-    if (!IsAsciiLetter(name.front())) return quoted + " does not start with a letter";
-    if (!std::all_of(name.begin(), name.end(), IsNameChar))
-        return quoted + " has characters other than letters, digits and underscores";
+    if (!text::IsLetter(chars.front())) return quoted + " does not start with a letter";
+    for (char32_t c : chars)
+        if (!text::IsLetter(c) && !text::IsMark(c) && !text::IsDigit(c) && c != U'_')
+            return quoted + " has characters other than letters, digits and underscores";
+    return std::nullopt;
+}
+
+std::optional<std::string> ReservedPrefix(std::string_view name) {
     for (auto prefix : kReservedPrefixes)
         if (name.starts_with(prefix))
-            return quoted + " uses the reserved prefix \"" + std::string(prefix) + "\"";
+            return "\"" + std::string(name) + "\" uses the reserved prefix \"" +
+                   std::string(prefix) + "\"";
     return std::nullopt;
 }
 
@@ -81,9 +83,11 @@ size_t CharacterCount(std::string_view s) {
 std::optional<AnalyticsViolation> AnalyticsRules::CheckEventName(std::string_view name) {
     if (auto r = CheckName(name, kMaxEventNameLength))
         return AnalyticsViolation{AnalyticsError::InvalidEventName, "event name " + *r};
+    if (auto r = ReservedPrefix(name))
+        return AnalyticsViolation{AnalyticsError::ReservedEventName, "event name " + *r};
     for (auto reserved : kReservedEventNames)
         if (name == reserved)
-            return AnalyticsViolation{AnalyticsError::InvalidEventName,
+            return AnalyticsViolation{AnalyticsError::ReservedEventName,
                                       "event name \"" + std::string(name) + "\" is reserved"};
     return std::nullopt;
 }
@@ -91,6 +95,8 @@ std::optional<AnalyticsViolation> AnalyticsRules::CheckEventName(std::string_vie
 std::optional<AnalyticsViolation> AnalyticsRules::CheckParameterName(std::string_view name) {
     if (auto r = CheckName(name, kMaxParameterNameLength))
         return AnalyticsViolation{AnalyticsError::InvalidParameterName, "parameter name " + *r};
+    if (auto r = ReservedPrefix(name))
+        return AnalyticsViolation{AnalyticsError::ReservedParameterName, "parameter name " + *r};
     return std::nullopt;
 }
 
@@ -107,10 +113,13 @@ std::optional<AnalyticsViolation> AnalyticsRules::CheckUserPropertyName(std::str
     if (auto r = CheckName(name, kMaxUserPropertyNameLength))
         return AnalyticsViolation{AnalyticsError::InvalidUserPropertyName,
                                   "user property name " + *r};
+    if (auto r = ReservedPrefix(name))
+        return AnalyticsViolation{AnalyticsError::ReservedUserPropertyName,
+                                  "user property name " + *r};
     for (auto reserved : kReservedUserProperties)
         if (name == reserved)
             return AnalyticsViolation{
-                AnalyticsError::InvalidUserPropertyName,
+                AnalyticsError::ReservedUserPropertyName,
                 "user property name \"" + std::string(name) + "\" is reserved"};
     return std::nullopt;
 }

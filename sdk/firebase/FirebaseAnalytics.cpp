@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 
 #include "engine/core/Debug.h"
 #include "engine/core/StaticReset.h"
@@ -21,6 +22,8 @@ struct AnalyticsState {
     std::mutex mutex;
     bool collectionEnabled = true;
     std::map<std::string, std::string> userProperties;
+    // The distinct names this app instance has logged: the service caps both.
+    std::set<std::string, std::less<>> eventNames;
 };
 
 AnalyticsState& S() {
@@ -32,6 +35,7 @@ engine::StaticReset::Entry g_reset{"sdk::firebase::FirebaseAnalytics", [] {
                                        std::lock_guard lock(S().mutex);
                                        S().collectionEnabled = true;
                                        S().userProperties.clear();
+                                       S().eventNames.clear();
                                    }};
 
 LogParam ToLog(const Parameter& p) {
@@ -76,6 +80,19 @@ void FirebaseAnalytics::LogEvent(const std::string& name,
         return Refuse("event", name, ToLog(parameters), v->reason, v->code);
     if (Injected(SimConfig::Current().firebase.failEvents, name))
         return Refuse("event", name, ToLog(parameters), "injected failure");
+    bool full = false;
+    {
+        std::lock_guard lock(S().mutex);
+        auto& names = S().eventNames;
+        full = !names.contains(name) && names.size() >= AnalyticsRules::kMaxDistinctEventNames;
+        if (!full) names.insert(name);
+    }
+    if (full)
+        return Refuse("event", name, ToLog(parameters),
+                      "this app instance has logged " +
+                          std::to_string(AnalyticsRules::kMaxDistinctEventNames) +
+                          " distinct event names already",
+                      AnalyticsError::TooManyEventNames);
 
     LogParams kept;
     for (size_t i = 0; i < parameters.size(); ++i) {
@@ -113,10 +130,19 @@ void FirebaseAnalytics::SetUserProperty(const std::string& name, const std::stri
     if (v) return Refuse("user_property", name, std::move(params), v->reason, v->code);
     if (SimConfig::Current().firebase.failUserProperties)
         return Refuse("user_property", name, std::move(params), "injected failure");
+    bool full = false;
     {
         std::lock_guard lock(S().mutex);
-        S().userProperties[name] = property;
+        auto& props = S().userProperties;
+        full = !props.contains(name) && props.size() >= AnalyticsRules::kMaxDistinctUserProperties;
+        if (!full) props[name] = property;
     }
+    if (full)
+        return Refuse("user_property", name, std::move(params),
+                      "this app instance has set " +
+                          std::to_string(AnalyticsRules::kMaxDistinctUserProperties) +
+                          " distinct user properties already",
+                      AnalyticsError::TooManyUserProperties);
     EventLog::Accepted(kBackend, "user_property", name, std::move(params));
 }
 

@@ -120,46 +120,87 @@ TEST_F(FirebaseSimTest, AcceptedEventKeepsParameterOrderAndTypes) {
 
 struct NameCase {
     std::string name;
-    bool accepted;
+    int code;  // 0: accepted
 };
 
 TEST_F(FirebaseSimTest, EventNameRules) {
     MakeReady();
     const NameCase cases[] = {
-        {"levelStart", true},
-        {"adImpression_Complete", true},
-        {"a", true},
-        {std::string(40, 'e'), true},
-        {std::string(41, 'e'), false},
-        {"", false},
-        {"HalfDistanceCovered 3", false},  // a space
-        {"AdmobInterPlace_Meta-End", false},
-        {"3rdLevel", false},
-        {"_private", false},
-        {"firebase_custom", false},
-        {"google_thing", false},
-        {"ga_event", false},
-        {"error", false},
-        {"first_open", false},
-        {"session_start", false},
-        {"app_remove", false},
-        {"user_engagement", false},
-        {"ad_click", false},
-        {"ad_impression", true},  // a recommended event, not a reserved one
-        {"levelStärt", false},
+        {"levelStart", 0},
+        {"adImpression_Complete", 0},
+        {"a", 0},
+        {std::string(40, 'e'), 0},
+        {std::string(41, 'e'), 2},
+        {"", 2},
+        {"HalfDistanceCovered 3", 2},  // a space
+        {"AdmobInterPlace_Meta-End", 2},
+        {"Enabling_Firebase_1_Pixel.7", 2},
+        {"3rdLevel", 2},
+        {"_private", 2},
+        {"firebase_custom", 13},
+        {"google_thing", 13},
+        {"ga_event", 13},
+        {"error", 13},
+        {"first_open", 13},
+        {"session_start", 13},
+        {"app_remove", 13},
+        {"user_engagement", 13},
+        {"ad_click", 13},
+        {"ad_impression", 0},  // a recommended event, not a reserved one
+        {"screen_view", 0},    // apps log their own screens
+        // Non-English letters are letters; the limit counts characters, not bytes.
+        {"levelStärt", 0},
+        {"Уровень_пройден", 0},
+        {"東京レース_2", 0},
+        {"नमस्ते", 0},
+        {std::string(40 / 2, 'x') + [] {
+             std::string s;
+             for (int i = 0; i < 20; ++i) s += "\xC3\xA4";
+             return s;
+         }(),
+         0},
+        {"ä" + std::string(40, 'x'), 2},
+        {"levelStart\xFF", 2},  // not UTF-8
+        {"\xCC\x81accent", 2},  // a combining mark cannot start a name
     };
     for (const auto& c : cases) {
         events.Clear();
         FirebaseAnalytics::LogEvent(c.name);
         SCOPED_TRACE("event name \"" + c.name + "\"");
-        EXPECT_EQ(Accepted("event").size(), c.accepted ? 1u : 0u);
+        EXPECT_EQ(Accepted("event").size(), c.code ? 0u : 1u);
         const auto rejected = Rejected();
-        ASSERT_EQ(rejected.size(), c.accepted ? 0u : 1u);
-        if (!c.accepted) {
-            EXPECT_EQ(rejected[0].extra["code"], 2);
+        ASSERT_EQ(rejected.size(), c.code ? 1u : 0u);
+        if (c.code) {
+            EXPECT_EQ(rejected[0].extra["code"], c.code);
             EXPECT_EQ(rejected[0].name, c.name);
         }
     }
+}
+
+TEST_F(FirebaseSimTest, AppInstanceKeepsAtMost500EventNamesAnd25UserProperties) {
+    MakeReady();
+    for (int i = 0; i < 500; ++i) FirebaseAnalytics::LogEvent("event" + std::to_string(i));
+    EXPECT_EQ(Accepted("event").size(), 500u);
+    EXPECT_TRUE(Rejected().empty());
+    events.Clear();
+    FirebaseAnalytics::LogEvent("event500");
+    FirebaseAnalytics::LogEvent("event7");  // a name it has already is still logged
+    ASSERT_EQ(Rejected().size(), 1u);
+    EXPECT_EQ(Rejected()[0].name, "event500");
+    EXPECT_EQ(Rejected()[0].extra["code"], 8);
+    ASSERT_EQ(Accepted("event").size(), 1u);
+    EXPECT_EQ(Accepted("event")[0].name, "event7");
+
+    events.Clear();
+    for (int i = 0; i < 25; ++i) FirebaseAnalytics::SetUserProperty("p" + std::to_string(i), "v");
+    FirebaseAnalytics::SetUserProperty("p25", "v");
+    FirebaseAnalytics::SetUserProperty("p3", "changed");
+    ASSERT_EQ(Rejected().size(), 1u);
+    EXPECT_EQ(Rejected()[0].name, "p25");
+    EXPECT_EQ(Rejected()[0].extra["code"], 9);
+    EXPECT_EQ(Accepted("user_property").size(), 26u);
+    EXPECT_EQ(FirebaseAnalytics::UserProperties().size(), 25u);
+    EXPECT_EQ(FirebaseAnalytics::UserProperties()["p3"], "changed");
 }
 
 TEST_F(FirebaseSimTest, ParameterBeyondTwentyFiveAreDroppedWithErrorFive) {
@@ -192,7 +233,8 @@ TEST_F(FirebaseSimTest, ParameterRulesDropOnlyTheBadParameter) {
         {"41-character name", Parameter(std::string(41, 'n'), 1), 3},
         {"empty name", Parameter("", 1), 3},
         {"name with a space", Parameter("item used", 1), 3},
-        {"reserved prefix", Parameter("firebase_x", 1), 3},
+        {"reserved prefix", Parameter("firebase_x", 1), 14},
+        {"non-English letters", Parameter("número_de_nivel", 1), 0},
         {"name starting with a digit", Parameter("1st", 1), 3},
         {"100-character string", Parameter("s", std::string(100, 'x')), 0},
         {"101-character string", Parameter("s", std::string(101, 'x')), 4},
@@ -240,9 +282,10 @@ TEST_F(FirebaseSimTest, UserPropertyRules) {
         {std::string(24, 'u'), "v", 0},
         {std::string(25, 'u'), "v", 6},
         {"Install Date", "v", 6},
-        {"ga_prop", "v", 6},
-        {"user_id", "v", 6},
-        {"first_open_time", "v", 6},
+        {"ga_prop", "v", 15},
+        {"user_id", "v", 15},
+        {"first_open_time", "v", 15},
+        {"Dispositivo_ñ", "v", 0},
         {"Network", std::string(36, 'v'), 0},
         {"Network", std::string(37, 'v'), 7},
     };
