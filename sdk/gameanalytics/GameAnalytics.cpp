@@ -15,6 +15,9 @@ namespace {
 constexpr const char* kBackend = "gameanalytics";
 constexpr size_t kMaxPartLength = 64;
 constexpr size_t kMaxParts = 5;
+constexpr size_t kMaxFields = 50;
+constexpr size_t kMaxFieldKeyLength = 64;
+constexpr size_t kMaxFieldStringLength = 256;
 
 std::atomic<bool> g_initialized{false};
 std::atomic<bool> g_initializeCalled{false};
@@ -34,6 +37,37 @@ void Drop(std::string_view ofKind, const std::string& name, LogParams params,
     engine::Debug::LogWarning("GameAnalytics: " + std::string(ofKind) + " event \"" + name +
                               "\" dropped: " + reason);
     EventLog::Rejected(kBackend, ofKind, name, std::move(params), reason);
+}
+
+bool IsFieldKeyChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+size_t CharacterCount(std::string_view s) {
+    return static_cast<size_t>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The fields the SDK keeps: the others are dropped, each with a "rejected" record, and the
+// event is sent with the rest.
+LogParams CleanFields(const std::string& eventName, const LogParams& fields) {
+    LogParams kept;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const LogParam& f = fields[i];
+        if (kept.size() == kMaxFields) {
+            LogParams dropped(fields.begin() + static_cast<std::ptrdiff_t>(i), fields.end());
+            Drop("custom_field", eventName, std::move(dropped),
+                 std::to_string(fields.size() - i) + " custom fields beyond the limit of " +
+                     std::to_string(kMaxFields) + " dropped");
+            break;
+        }
+        if (auto why = GameAnalytics::CheckCustomField(f)) {
+            Drop("custom_field", eventName, {f}, *why);
+            continue;
+        }
+        kept.push_back(f);
+    }
+    return kept;
 }
 
 bool Injected(const std::string& id) {
@@ -84,6 +118,25 @@ std::optional<std::string> GameAnalytics::CheckDesignEventId(std::string_view ev
     return std::nullopt;
 }
 
+std::optional<std::string> GameAnalytics::CheckCustomField(const LogParam& field) {
+    const std::string quoted = "custom field \"" + field.name + "\"";
+    if (field.name.empty() || field.name.size() > kMaxFieldKeyLength ||
+        !std::all_of(field.name.begin(), field.name.end(), IsFieldKeyChar))
+        return quoted + ": a key is 1 to " + std::to_string(kMaxFieldKeyLength) +
+               " letters, digits or underscores";
+    if (const auto* s = std::get_if<std::string>(&field.value)) {
+        const size_t n = CharacterCount(*s);
+        if (n == 0 || n > kMaxFieldStringLength)
+            return quoted + ": a string value is 1 to " + std::to_string(kMaxFieldStringLength) +
+                   " characters, this one " + std::to_string(n);
+        return std::nullopt;
+    }
+    if (std::holds_alternative<int64_t>(field.value) || std::holds_alternative<double>(field.value))
+        return std::nullopt;
+    return quoted + ": a value is a string or a number, this one a " +
+           std::string(LogValueType(field.value));
+}
+
 void GameAnalytics::Initialize() {
     if (g_initializeCalled.exchange(true)) {
         engine::Debug::LogWarning("GameAnalytics: Initialize called more than once; ignored");
@@ -120,9 +173,10 @@ void GameAnalytics::NewDesignEvent(const std::string& eventName, const LogParams
         return Drop("design", eventName, customFields, "the SDK is not initialised");
     if (auto r = CheckDesignEventId(eventName)) return Drop("design", eventName, customFields, *r);
     if (Injected(eventName)) return Drop("design", eventName, customFields, "injected failure");
+    LogParams kept = CleanFields(eventName, customFields);
     nlohmann::ordered_json extra = nlohmann::ordered_json::object();
     if (mergeFields) extra["mergeFields"] = true;
-    EventLog::Accepted(kBackend, "design", eventName, customFields, std::move(extra));
+    EventLog::Accepted(kBackend, "design", eventName, std::move(kept), std::move(extra));
 }
 
 void GameAnalytics::NewProgressionEvent(GAProgressionStatus status,

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-in for the GameAnalytics SDK: initialisation flag, design and progression events.
 // Calls before initialisation and events with invalid ids are dropped with a warning line
-// ("GameAnalytics: ...") and a "rejected" record; accepted events go to the event log
+// ("GameAnalytics: ...") and a "rejected" record, as is each invalid custom field of an event
+// that is sent without it; accepted events go to the event log
 // (backend "gameanalytics", kinds "design" and "progression").
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,10 @@ public:
     // digits, spaces or - _ . ( ) ! ?
     static std::optional<std::string> CheckDesignEventId(std::string_view eventId);
     static std::optional<std::string> CheckProgressionPart(std::string_view part);
+    // Why the SDK drops a custom field, or nothing: keys match ^[a-zA-Z0-9_]{1,64}$, values are
+    // numbers or strings of 1 to 256 characters; an event keeps at most 50 fields, and drops
+    // only the bad ones.
+    static std::optional<std::string> CheckCustomField(const LogParam& field);
 };
 
 std::string_view ProgressionStatusName(GAProgressionStatus status);

@@ -103,6 +103,55 @@ TEST_F(GameAnalyticsSimTest, DesignEventKeepsFieldsInOrder) {
     EXPECT_EQ(design[0].params[1].name, "itemUsed");
 }
 
+// Each bad custom field is dropped on its own; the event goes with the others.
+TEST_F(GameAnalyticsSimTest, CustomFieldRules) {
+    GameAnalytics::Initialize();
+    struct FieldCase {
+        std::string what;
+        sdk::LogParam field;
+        bool kept;
+    };
+    const FieldCase cases[] = {
+        {"integer", {"level", int64_t{3}}, true},
+        {"double", {"revenue", 0.25}, true},
+        {"string", {"itemUsed", std::string("none")}, true},
+        {"64-character key", {std::string(64, 'k'), int64_t{1}}, true},
+        {"65-character key", {std::string(65, 'k'), int64_t{1}}, false},
+        {"empty key", {"", int64_t{1}}, false},
+        {"key with a space", {"item used", int64_t{1}}, false},
+        {"key with a dash", {"item-used", int64_t{1}}, false},
+        {"non-English key", {"nível", int64_t{1}}, false},
+        {"256-character string", {"s", std::string(256, 'x')}, true},
+        {"257-character string", {"s", std::string(257, 'x')}, false},
+        {"empty string", {"s", std::string()}, false},
+        {"boolean", {"b", true}, false},
+        {"no value", {"n", sdk::LogValue{}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.Clear();
+        GameAnalytics::NewDesignEvent(
+            "checked", {{"before", int64_t{1}}, c.field, {"after", int64_t{2}}});
+        const auto design = Of("design");
+        ASSERT_EQ(design.size(), 1u) << "a bad field must not drop the event";
+        EXPECT_EQ(design[0].params.size(), c.kept ? 3u : 2u);
+        EXPECT_EQ(design[0].params.front().name, "before");
+        EXPECT_EQ(design[0].params.back().name, "after");
+        EXPECT_EQ(Of("rejected").size(), c.kept ? 0u : 1u);
+        EXPECT_EQ(GameAnalytics::CheckCustomField(c.field).has_value(), !c.kept);
+    }
+
+    events.Clear();
+    sdk::LogParams many;
+    for (int i = 0; i < 52; ++i) many.push_back({"f" + std::to_string(i), int64_t{i}});
+    GameAnalytics::NewDesignEvent("many", many);
+    ASSERT_EQ(Of("design").size(), 1u);
+    ASSERT_EQ(Of("design")[0].params.size(), 50u);
+    EXPECT_EQ(Of("design")[0].params.back().name, "f49");
+    ASSERT_EQ(Of("rejected").size(), 1u);
+    EXPECT_EQ(Of("rejected")[0].params.size(), 2u);
+}
+
 TEST_F(GameAnalyticsSimTest, ProgressionStatusesAndIds) {
     GameAnalytics::Initialize();
     struct Case {
