@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "monetization/events/AdsManagerLink.h"
+#include "monetization/events/BackendNames.h"
 #include "monetization/events/FirebaseManager.h"
 #include "monetization/events/Qv_Extensions.h"
 #include "sdk/firebase/FirebaseAnalytics.h"
@@ -27,6 +28,8 @@ using sdk::gameanalytics::GameAnalytics;
 
 engine::StaticReset::Entry g_reset{"EventsTracker", [] { EventsTracker::Instance = nullptr; }};
 
+// Custom fields as GameAnalytics takes them: safe keys, numbers or strings (a boolean as its
+// text), strings cut to the SDK's limit.
 sdk::LogParams ToDesignFields(const EventParams& parameters) {
     sdk::LogParams fields;
     fields.reserve(parameters.size());
@@ -39,11 +42,15 @@ sdk::LogParams ToDesignFields(const EventParams& parameters) {
                     v = static_cast<int64_t>(x);
                 else if constexpr (std::is_same_v<T, float>)
                     v = static_cast<double>(x);
+                else if constexpr (std::is_same_v<T, std::string>)
+                    v = SafeValue(ValueKind::GameAnalyticsField, x);
+                else if constexpr (std::is_same_v<T, bool>)
+                    v = std::string(x ? "True" : "False");
                 else
                     v = x;
             },
             value);
-        fields.push_back({key, std::move(v)});
+        fields.push_back({SafeName(NameKind::GameAnalyticsField, key), std::move(v)});
     }
     return fields;
 }
@@ -253,21 +260,25 @@ void EventsTracker::TrackGameStartEvents() {
 
 // ---- routing -------------------------------------------------------------------------------
 
+// Each back-end gets the name in the form it accepts (BackendNames.h); the log line names what
+// it was sent.
 void EventsTracker::TrackEvent(const std::string& eventName) {
     if (LogOnGameAnalytics) {
         if (!GameAnalytics::Initialized()) {
             DebugLogError("LogEvent: Byte Brew Not Initialized");
         } else {
-            GameAnalytics::NewDesignEvent(eventName);
-            DebugLogEvent(SDKType::GameAnalytics, eventName);
+            const std::string name = SafeName(NameKind::GameAnalyticsEvent, eventName);
+            GameAnalytics::NewDesignEvent(name);
+            DebugLogEvent(SDKType::GameAnalytics, name);
         }
     }
     if (LogOnGoogleAnalytics) {
         if (!FirebaseManager::hasInitialized) {
             DebugLogError("LogEvent: Firebase Not Initialized");
         } else {
-            sdk::firebase::FirebaseAnalytics::LogEvent(eventName);
-            DebugLogEvent(SDKType::GoogleAnalytics, eventName);
+            const std::string name = SafeName(NameKind::FirebaseEvent, eventName);
+            sdk::firebase::FirebaseAnalytics::LogEvent(name);
+            DebugLogEvent(SDKType::GoogleAnalytics, name);
         }
     }
 }
@@ -277,17 +288,19 @@ void EventsTracker::TrackEvent(const std::string& eventName, const EventParams& 
         if (!GameAnalytics::Initialized()) {
             DebugLogError("LogEvent: Byte Brew Not Initialized");
         } else {
-            GameAnalytics::NewDesignEvent(eventName, ToDesignFields(parameters), false);
-            DebugLogEvent(SDKType::GameAnalytics, eventName, parameters);
+            const std::string name = SafeName(NameKind::GameAnalyticsEvent, eventName);
+            GameAnalytics::NewDesignEvent(name, ToDesignFields(parameters), false);
+            DebugLogEvent(SDKType::GameAnalytics, name, parameters);
         }
     }
     if (LogOnGoogleAnalytics) {
         if (!FirebaseManager::hasInitialized) {
             DebugLogError("LogEvent: Firebase Not Initialized");
         } else {
-            sdk::firebase::FirebaseAnalytics::LogEvent(eventName,
+            const std::string name = SafeName(NameKind::FirebaseEvent, eventName);
+            sdk::firebase::FirebaseAnalytics::LogEvent(name,
                                                        ConvertToFirebaseParameters(parameters));
-            DebugLogEvent(SDKType::GoogleAnalytics, eventName, parameters);
+            DebugLogEvent(SDKType::GoogleAnalytics, name, parameters);
         }
     }
 }
@@ -296,11 +309,13 @@ void EventsTracker::SetUserProperty(const std::string& key, const ParamValue& va
     const std::string text = ValueText(value);
     if (LogOnGameAnalytics) {
         // GameAnalytics has no user properties; they go as design events.
-        GameAnalytics::NewDesignEvent(key + "_" + text);
+        GameAnalytics::NewDesignEvent(SafeName(NameKind::GameAnalyticsEvent, key + "_" + text));
         DebugLogUserProperty(SDKType::GameAnalytics, key, value);
     }
     if (LogOnGoogleAnalytics) {
-        sdk::firebase::FirebaseAnalytics::SetUserProperty(key, text);
+        sdk::firebase::FirebaseAnalytics::SetUserProperty(
+            SafeName(NameKind::FirebaseUserProperty, key),
+            SafeValue(ValueKind::FirebaseUserProperty, text));
         DebugLogUserProperty(SDKType::GoogleAnalytics, key, value);
     }
 }
@@ -310,16 +325,17 @@ std::vector<sdk::firebase::Parameter> EventsTracker::ConvertToFirebaseParameters
     std::vector<sdk::firebase::Parameter> out;
     out.reserve(parameters.size());
     for (const auto& [key, value] : parameters) {
+        const std::string name = SafeName(NameKind::FirebaseParameter, key);
         if (const auto* i = std::get_if<int32_t>(&value))
-            out.emplace_back(key, static_cast<int64_t>(*i));
+            out.emplace_back(name, static_cast<int64_t>(*i));
         else if (const auto* f = std::get_if<float>(&value))
-            out.emplace_back(key, static_cast<double>(*f));
+            out.emplace_back(name, static_cast<double>(*f));
         else if (const auto* d = std::get_if<double>(&value))
-            out.emplace_back(key, *d);
+            out.emplace_back(name, *d);
         else if (const auto* s = std::get_if<std::string>(&value))
-            out.emplace_back(key, *s);
+            out.emplace_back(name, SafeValue(ValueKind::FirebaseParameter, *s));
         else
-            out.emplace_back(key, ValueText(value));
+            out.emplace_back(name, ValueText(value));
     }
     return out;
 }

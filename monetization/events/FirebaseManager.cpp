@@ -6,6 +6,7 @@
 #include "engine/core/StaticReset.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "monetization/events/BackendNames.h"
 #include "monetization/events/Qv_Extensions.h"
 #include "sdk/firebase/FirebaseAnalytics.h"
 #include "sdk/firebase/FirebaseApp.h"
@@ -46,7 +47,10 @@ void FirebaseManager::FireBaseLoaded() {
     const int count = IntilaizerCount();
     const std::string text =
         "Enabling_Firebase_" + std::to_string(count) + "_" + engine::SystemInfo::deviceName();
-    sdk::firebase::FirebaseAnalytics::LogEvent(text);
+    // Device names hold '-', '.', spaces and more than the event name's 40 characters: Firebase
+    // gets the safe form, the log line the exact text.
+    sdk::firebase::FirebaseAnalytics::LogEvent(
+        EventsTracking::SafeName(EventsTracking::NameKind::FirebaseEvent, text));
     Qv_Extensions::LogDebug(text);
     engine::PlayerPrefs::SetInt("FBCount", count + 1);
 }

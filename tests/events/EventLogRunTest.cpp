@@ -3,6 +3,7 @@
 // holds the start-up user properties and the game's events in the order they happened.
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "engine/platform/LaunchOptions.h"
 #include "sdk/common/SdkSetup.h"
@@ -39,8 +40,20 @@ TEST_F(TrackerTest, RunWithEventsLogWritesStartupPropertiesAndGameEvents) {
             seen.push_back(j["backend"].get<std::string>() + " " + j["kind"].get<std::string>() +
                            " " + j["name"].get<std::string>());
     }
+    ASSERT_FALSE(seen.empty());
+    // The start event carries the device name, sent in the form Firebase accepts; it comes
+    // first.
+    ASSERT_EQ(seen.front().rfind("firebase event Enabling_Firebase_1_", 0), 0u) << seen.front();
+    seen.erase(seen.begin());
+    // GameAnalytics gets the install date with '/' and ':' made '_'.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::regex_match(
+        seen.front(),
+        std::regex(R"(gameanalytics design InstallDate_\d\d_\d\d_\d{4} 00_00_00)")))
+        << seen.front();
+    seen.erase(seen.begin());
     std::vector<std::string> expected = {
-        "firebase user_property InstallDate",  // GameAnalytics refuses its form of the date
+        "firebase user_property InstallDate",
         "gameanalytics design Network_undefined",
         "firebase user_property Network",
         "gameanalytics design Sessions_1",
@@ -50,9 +63,6 @@ TEST_F(TrackerTest, RunWithEventsLogWritesStartupPropertiesAndGameEvents) {
         "gameanalytics design levelStart",
         "firebase event levelStart",
     };
-    // The start event carries the device name and may be refused; either way it comes first.
-    ASSERT_FALSE(seen.empty());
-    if (seen.front().rfind("firebase event Enabling_Firebase_1_", 0) == 0) seen.erase(seen.begin());
     EXPECT_EQ(seen, expected);
 }
 

@@ -124,24 +124,36 @@ TEST_F(TrackerTest, ParameterConversionTable) {
     EXPECT_TRUE(
         log().Contains("EventsTracker: EventLogged(GoogleAnalytics):converted with properties: "
                        "{count : 7, ratio : 0.5, name : main, flag : True}"));
-    // GameAnalytics receives the dictionary itself.
+    // GameAnalytics receives the dictionary as custom fields: numbers and strings, so the
+    // boolean goes as its text.
     const auto ga = Of("gameanalytics", "design");
     ASSERT_EQ(ga.size(), 1u);
     EXPECT_EQ(sdk::EventLog::ToJson(ga[0])["types"].dump(),
-              R"({"count":"int","ratio":"double","name":"string","flag":"bool"})");
+              R"({"count":"int","ratio":"double","name":"string","flag":"string"})");
+    EXPECT_TRUE(Of("gameanalytics", "rejected").empty());
 }
 
-TEST_F(TrackerTest, GameNamesTheRealServicesRefuseAreSentAsGivenAndRefusedThere) {
+// Names the game builds that a back-end refuses reach it in its safe form; a back-end that
+// accepts the name gets it as built; nothing is refused, and the log names what was sent.
+TEST_F(TrackerTest, EachBackEndGetsANameItAccepts) {
     EventsTracker* t = ReadyTracker();
     t->TrackEvent("HalfDistanceCovered 3");
-    // GameAnalytics allows the space, Firebase does not.
-    EXPECT_EQ(Of("gameanalytics", "design").size(), 1u);
-    const auto rejected = Of("firebase", "rejected");
-    ASSERT_EQ(rejected.size(), 1u);
-    EXPECT_EQ(rejected[0].name, "HalfDistanceCovered 3");
-    EXPECT_EQ(rejected[0].extra["code"], 2);
-    // The tracker does not know; it logs the event as sent.
+    t->TrackEvent("Unlock Bakery (2)", EventParams{{"item used", std::string("none")}});
+    t->TrackEvent("levelStart");
+    EXPECT_EQ(Names(Of("gameanalytics", "design")),
+              (std::vector<std::string>{"HalfDistanceCovered 3", "Unlock Bakery (2)", "levelStart"}));
+    const auto fb = Of("firebase", "event");
+    EXPECT_EQ(Names(fb), (std::vector<std::string>{"HalfDistanceCovered_3", "Unlock_Bakery__2_",
+                                                   "levelStart"}));
+    ASSERT_EQ(fb[1].params.size(), 1u);
+    EXPECT_EQ(fb[1].params[0].name, "item_used");
+    EXPECT_EQ(Of("gameanalytics", "design")[1].params[0].name, "item_used");
+    EXPECT_TRUE(Of("firebase", "rejected").empty());
+    EXPECT_TRUE(Of("gameanalytics", "rejected").empty());
     EXPECT_TRUE(
+        log().Contains("EventsTracker: EventLogged(GoogleAnalytics):HalfDistanceCovered_3"));
+    EXPECT_TRUE(log().Contains("EventsTracker: EventLogged(GameAnalytics):HalfDistanceCovered 3"));
+    EXPECT_FALSE(
         log().Contains("EventsTracker: EventLogged(GoogleAnalytics):HalfDistanceCovered 3"));
 }
 

@@ -101,4 +101,11 @@ private:
     std::unique_ptr<sdk::EventLogCapture> events_;
 };
 
+// The names of records, in order.
+inline std::vector<std::string> Names(const std::vector<sdk::EventRecord>& records) {
+    std::vector<std::string> out;
+    for (const auto& r : records) out.push_back(r.name);
+    return out;
+}
+
 }  // namespace eventstest

@@ -15,12 +15,6 @@ namespace {
 
 using engine::PlayerPrefs;
 
-std::vector<std::string> Names(const std::vector<sdk::EventRecord>& records) {
-    std::vector<std::string> out;
-    for (const auto& r : records) out.push_back(r.name);
-    return out;
-}
-
 std::string Param(const sdk::EventRecord& r, const std::string& name) {
     for (const auto& p : r.params)
         if (p.name == name) return std::get<std::string>(p.value);
@@ -46,12 +40,14 @@ TEST_F(TrackerTest, CountersAndUserPropertiesAcrossTwoLaunches) {
     EXPECT_TRUE(std::regex_match(installDate, dateText)) << installDate;
     EXPECT_EQ(Param(props[1], "value"), "undefined");
     EXPECT_EQ(Param(props[2], "value"), "1");
-    // GameAnalytics gets them as design events; the date's '/' and ':' make GameAnalytics
-    // refuse the first one, as the real service would.
+    // GameAnalytics gets them as design events; the date's '/' and ':' are not allowed there,
+    // so it gets them as '_'.
+    std::string gaDate = "InstallDate_" + installDate;
+    for (char& c : gaDate)
+        if (c == '/' || c == ':') c = '_';
     EXPECT_EQ(Names(Of("gameanalytics", "design")),
-              (std::vector<std::string>{"Network_undefined", "Sessions_1"}));
-    ASSERT_EQ(Of("gameanalytics", "rejected").size(), 1u);
-    EXPECT_EQ(Of("gameanalytics", "rejected")[0].name, "InstallDate_" + installDate);
+              (std::vector<std::string>{gaDate, "Network_undefined", "Sessions_1"}));
+    EXPECT_TRUE(Of("gameanalytics", "rejected").empty());
 
     const std::vector<std::string> expectedLines = {
         "EventsTracker: SettingUserProperty(GameAnalytics): InstallDate, " + installDate,
