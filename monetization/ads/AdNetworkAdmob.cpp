@@ -258,7 +258,8 @@ void AdNetworkAdmob::AttachBannerHandlers(bool collapsible) {
             Hand(self, [](AdNetworkAdmob* a) {
                 a->Track(Status::Load, AdType::Banner);
                 Log("admob: Banner Ad Loaded");
-                if (a->_bannerView) a->_bannerView->Hide();
+                // A banner loads hidden until ShowBanner(); a refresh of one on screen stays.
+                if (a->_bannerView && !a->_bannerStatus) a->_bannerView->Hide();
                 if (AdsManager::Instance) AdsManager::Instance->CheckShowBannerOnLoad();
             });
         }));
@@ -393,7 +394,7 @@ void AdNetworkAdmob::AttachMrecHandlers() {
         // main thread, which runs them before this frame is drawn.
         Hand(self, [](AdNetworkAdmob* a) {
             a->Track(Status::Load, AdType::Mrec);
-            if (a->_mrecView) a->_mrecView->Hide();
+            if (a->_mrecView && !a->_mrecStatus) a->_mrecView->Hide();
         });
     }));
     _mrecTokens.push_back(view.OnBannerAdLoadFailed.Add([self](const sdk::admob::LoadAdError&) {

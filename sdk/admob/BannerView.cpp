@@ -117,6 +117,77 @@ BannerView::~BannerView() {
     Destroy();
 }
 
+namespace detail {
+
+void ScheduleRefresh(const std::shared_ptr<BannerState>& self, uint64_t seq);
+
+// One load of the view's ad: the first one, or an automatic refresh of a loaded ad (which keeps
+// showing the old ad while it loads, and does not expand a collapsible banner again).
+void StartLoad(const std::shared_ptr<BannerState>& self, uint64_t seq, bool refresh) {
+    const sim::LoadOutcome outcome = NextLoad(self->unit);
+    sim::SimScheduler::After(outcome.seconds, sim::Delivery::Worker, [self, seq, outcome,
+                                                                       refresh] {
+        {
+            std::lock_guard lock(self->mutex);
+            if (self->destroyed || seq != self->loadSeq) return;
+            if (!refresh || !outcome.error) self->loaded = !outcome.error;
+            if (!outcome.error) {
+                self->response = MakeResponseInfo(self->unit);
+                self->impressionPending = true;
+            }
+        }
+        if (outcome.error) {
+            if (!refresh) sim::AdScreen::SetViewVisible(self->view, false);
+            const LoadAdError error = MakeLoadError(*outcome.error, self->unit);
+            sim::LogAdRecord(refresh ? "refresh_failed" : "load_failed", LogName(self->Kind()),
+                             {{"adUnit", self->unit},
+                              {"code", static_cast<int64_t>(error.GetCode())},
+                              {"message", error.GetMessage()}});
+            self->failedEvent.Invoke(error);
+            if (refresh) ScheduleRefresh(self, seq);
+            return;
+        }
+        bool hidden = false, collapsible = false;
+        {
+            std::lock_guard lock(self->mutex);
+            hidden = self->hiddenByCall;
+            collapsible = self->collapsible;
+        }
+        if (collapsible && !refresh) {
+            sim::AdScreen::SetViewExpanded(self->view, true);
+            if (sim::AdScreen::Unattended()) {
+                const double after = sim::Settings().admob.collapseSeconds;
+                sim::SimScheduler::After(after, sim::Delivery::Worker, [self] {
+                    if (self->Alive()) sim::AdScreen::SetViewExpanded(self->view, false);
+                });
+            }
+        }
+        if (!refresh) sim::AdScreen::SetViewVisible(self->view, !hidden);
+        sim::LogAdRecord(refresh ? "refresh" : "load", LogName(self->Kind()),
+                         {{"adUnit", self->unit}});
+        self->loadedEvent.Invoke();
+        self->CheckImpression();
+        ScheduleRefresh(self, seq);
+    });
+}
+
+// As the SDK does: a loaded ad is replaced every bannerRefreshSeconds while it is on screen;
+// a hidden one waits until it is shown again.
+void ScheduleRefresh(const std::shared_ptr<BannerState>& self, uint64_t seq) {
+    const double every = sim::Settings().admob.bannerRefreshSeconds;
+    if (every <= 0) return;
+    sim::SimScheduler::After(every, sim::Delivery::Worker, [self, seq] {
+        {
+            std::lock_guard lock(self->mutex);
+            if (self->destroyed || seq != self->loadSeq || !self->loaded) return;
+        }
+        if (!sim::AdScreen::ViewVisible(self->view)) return ScheduleRefresh(self, seq);
+        StartLoad(self, seq, true);
+    });
+}
+
+}  // namespace detail
+
 void BannerView::LoadAd(const AdRequest& request) {
     uint64_t seq = 0;
     {
@@ -128,48 +199,7 @@ void BannerView::LoadAd(const AdRequest& request) {
             it != request.Extras.end() && (it->second == "bottom" || it->second == "top");
     }
     sim::AdScreen::SetViewLabel(s_->view, s_->Label());
-    const sim::LoadOutcome outcome = detail::NextLoad(s_->unit);
-    auto self = s_;
-    sim::SimScheduler::After(outcome.seconds, sim::Delivery::Worker, [self, seq, outcome] {
-        {
-            std::lock_guard lock(self->mutex);
-            if (self->destroyed || seq != self->loadSeq) return;
-            self->loaded = !outcome.error;
-            if (self->loaded) {
-                self->response = detail::MakeResponseInfo(self->unit);
-                self->impressionPending = true;
-            }
-        }
-        if (outcome.error) {
-            sim::AdScreen::SetViewVisible(self->view, false);
-            const LoadAdError error = detail::MakeLoadError(*outcome.error, self->unit);
-            sim::LogAdRecord("load_failed", detail::LogName(self->Kind()),
-                             {{"adUnit", self->unit},
-                              {"code", static_cast<int64_t>(error.GetCode())},
-                              {"message", error.GetMessage()}});
-            self->failedEvent.Invoke(error);
-            return;
-        }
-        bool hidden = false, collapsible = false;
-        {
-            std::lock_guard lock(self->mutex);
-            hidden = self->hiddenByCall;
-            collapsible = self->collapsible;
-        }
-        if (collapsible) {
-            sim::AdScreen::SetViewExpanded(self->view, true);
-            if (sim::AdScreen::Unattended()) {
-                const double after = sim::Settings().admob.collapseSeconds;
-                sim::SimScheduler::After(after, sim::Delivery::Worker, [self] {
-                    if (self->Alive()) sim::AdScreen::SetViewExpanded(self->view, false);
-                });
-            }
-        }
-        sim::AdScreen::SetViewVisible(self->view, !hidden);
-        sim::LogAdRecord("load", detail::LogName(self->Kind()), {{"adUnit", self->unit}});
-        self->loadedEvent.Invoke();
-        self->CheckImpression();
-    });
+    detail::StartLoad(s_, seq, false);
 }
 
 void BannerView::Show() {

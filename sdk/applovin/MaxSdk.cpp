@@ -238,25 +238,14 @@ void CreateView(const std::string& unit, bool mrec, sim::ViewPlacement placement
     views[unit] = v;
 }
 
-void LoadView(const std::string& unit, bool mrec) {
-    if (!Ready(mrec ? "LoadMRec" : "LoadBanner")) return;
-    uint64_t seq = 0;
-    {
-        std::lock_guard lock(S().mutex);
-        auto& views = Views(mrec);
-        auto it = views.find(unit);
-        if (it == views.end()) {
-            engine::Debug::LogWarning(std::string("MAX: ") + (mrec ? "LoadMRec" : "LoadBanner") +
-                                      " of an ad unit without a view; ignored");
-            return;
-        }
-        if (it->second.loading) return;
-        it->second.loading = true;
-        seq = ++it->second.seq;
-    }
+void ScheduleViewRefresh(const std::string& unit, bool mrec, uint64_t seq);
+
+// One load of a view's ad: the first one, or an automatic refresh, during which the old ad
+// stays on screen.
+void StartViewLoad(const std::string& unit, bool mrec, uint64_t seq, bool refresh) {
     const sim::LoadOutcome outcome = NextLoad(unit);
     const std::string format = mrec ? "MREC" : "BANNER";
-    Later(outcome.seconds, [unit, mrec, seq, outcome, format] {
+    Later(outcome.seconds, [unit, mrec, seq, outcome, format, refresh] {
         AdInfo info;
         bool show = false;
         uint64_t view = 0;
@@ -281,19 +270,61 @@ void LoadView(const std::string& unit, bool mrec) {
         }
         if (outcome.error) {
             const ErrorInfo error = MakeError(*outcome.error);
-            sim::LogAdRecord("load_failed", LogName(format),
+            sim::LogAdRecord(refresh ? "refresh_failed" : "load_failed", LogName(format),
                              {{"adUnit", unit},
                               {"code", static_cast<int64_t>(*outcome.error)},
                               {"message", error.Message}});
             ViewFailed(mrec).Invoke(unit, error);
+            if (refresh) ScheduleViewRefresh(unit, mrec, seq);
             return;
         }
-        sim::LogAdRecord("load", LogName(format),
+        sim::LogAdRecord(refresh ? "refresh" : "load", LogName(format),
                          {{"adUnit", unit}, {"network", info.NetworkName}});
         if (show) sim::AdScreen::SetViewVisible(view, true);
         ViewLoaded(mrec).Invoke(unit, info);
         if (show) CheckViewImpression(unit, mrec);
+        ScheduleViewRefresh(unit, mrec, seq);
     });
+}
+
+// MAX refreshes a loaded banner or MREC every bannerRefreshSeconds while it is shown.
+void ScheduleViewRefresh(const std::string& unit, bool mrec, uint64_t seq) {
+    const double every = Cfg().bannerRefreshSeconds;
+    if (every <= 0) return;
+    Later(every, [unit, mrec, seq] {
+        bool visible = false;
+        {
+            std::lock_guard lock(S().mutex);
+            auto& views = Views(mrec);
+            auto it = views.find(unit);
+            if (it == views.end() || it->second.seq != seq || !it->second.loaded ||
+                it->second.loading)
+                return;
+            visible = it->second.wanted && sim::AdScreen::ViewVisible(it->second.view);
+            if (visible) it->second.loading = true;
+        }
+        if (!visible) return ScheduleViewRefresh(unit, mrec, seq);
+        StartViewLoad(unit, mrec, seq, true);
+    });
+}
+
+void LoadView(const std::string& unit, bool mrec) {
+    if (!Ready(mrec ? "LoadMRec" : "LoadBanner")) return;
+    uint64_t seq = 0;
+    {
+        std::lock_guard lock(S().mutex);
+        auto& views = Views(mrec);
+        auto it = views.find(unit);
+        if (it == views.end()) {
+            engine::Debug::LogWarning(std::string("MAX: ") + (mrec ? "LoadMRec" : "LoadBanner") +
+                                      " of an ad unit without a view; ignored");
+            return;
+        }
+        if (it->second.loading) return;
+        it->second.loading = true;
+        seq = ++it->second.seq;
+    }
+    StartViewLoad(unit, mrec, seq, false);
 }
 
 void ShowView(const std::string& unit, bool mrec, bool visible) {

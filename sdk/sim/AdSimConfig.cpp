@@ -152,6 +152,7 @@ NetworkSimConfig ReadNetwork(SectionReader& r, bool max) {
     if (n.currency.empty()) r.Fail("currency", "a currency code cannot be empty");
     r.Number("clickThroughSeconds", n.clickThroughSeconds, 0, 600);
     r.Number("collapseSeconds", n.collapseSeconds, 0, 600);
+    r.Number("bannerRefreshSeconds", n.bannerRefreshSeconds, 0, 3600);
     r.Number("appOpenExpiryHours", n.appOpenExpiryHours, 0, 1000);
     if (max) {
         r.StringList("networks", n.networks);
@@ -242,6 +243,7 @@ AdSimSettings AdSimSettings::Defaults() {
         {"banner", 0.0002}, {"mrec", 0.0005}, {"interstitial", 0.005}, {"rewarded", 0.012}};
     s.applovin.networks = {"AppLovin"};
     s.applovin.initSeconds = 0.5;
+    s.applovin.bannerRefreshSeconds = 30;
     return s;
 }
 

@@ -56,6 +56,9 @@ struct NetworkSimConfig {
     bool requireSdkKey = true;          // MAX: an empty SDK key keeps the SDK from starting
     double clickThroughSeconds = 2;     // a tapped banner's landing page stays this long
     double collapseSeconds = 6;         // an expanded collapsible banner collapses after this
+    // A banner or MREC on screen loads a new ad this often (0: never), as the networks refresh
+    // them: AdMob by the ad unit's setting (30 to 150 s), MAX by its dashboard's.
+    double bannerRefreshSeconds = 60;
     double appOpenExpiryHours = 4;
     FullScreenBehaviour fullScreen;
 

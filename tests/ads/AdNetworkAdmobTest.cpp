@@ -276,6 +276,20 @@ TEST_F(AdmobTest, TouchingTheFacadeOffTheMainThreadIsCaught) {
     EXPECT_TRUE(Logged("AdsManager::InterstitialDismissed ran off the main thread"));
 }
 
+TEST_F(AdmobTest, ARefreshedBannerStaysOnScreen) {
+    sim.admob.bannerRefreshSeconds = 2;
+    ApplySim();
+    StartUp();
+    ads->ShowBanner();
+    Frames(2);
+    ASSERT_TRUE(admob->bannerView() && admob->bannerView()->IsShowingAd());
+    Seconds(4.5);
+    EXPECT_EQ(Count("adnetwork", "refresh", "admob/banner"), 2u);
+    EXPECT_TRUE(admob->bannerView()->IsShowingAd());
+    EXPECT_TRUE(AdsManager::BannerIsVisible);
+    EXPECT_EQ(Count("adnetwork", "impression", "admob/banner"), 3u);
+}
+
 // Fast taps and the facade's re-check ask for a rewarded ad while one is on screen: one load
 // starts, it finishes during the show, and the shown ad keeps its close and its reward.
 TEST_F(AdmobTest, ALoadFinishingWhileARewardedAdIsUpKeepsTheShownAd) {

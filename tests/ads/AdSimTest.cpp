@@ -661,6 +661,50 @@ TEST_F(SimTest, ShippedSimFileIsValid) {
     EXPECT_FALSE(sim::Settings().applovin.requireSdkKey);
 }
 
+// Banners and MRECs on screen load a new ad every bannerRefreshSeconds, each with its own
+// impression; a hidden one waits.
+TEST_F(SimTest, BannersRefreshWhileOnScreen) {
+    s.admob.bannerRefreshSeconds = 5;
+    s.applovin.bannerRefreshSeconds = 5;
+    Apply();
+    std::atomic<int> admobLoads{0}, admobPaid{0};
+    admob::BannerView view("banner", admob::AdSize::Banner(), admob::AdPosition::Bottom);
+    view.OnBannerAdLoaded.Add([&] { ++admobLoads; });
+    view.OnAdPaid.Add([&](const admob::AdValue&) { ++admobPaid; });
+    int maxLoads = 0, maxPaid = 0;
+    using B = applovin::MaxSdkCallbacks::Banner;
+    B::OnAdLoadedEvent.Add([&](const std::string&, const auto&) { ++maxLoads; });
+    B::OnAdRevenuePaidEvent.Add([&](const std::string&, const auto&) { ++maxPaid; });
+    applovin::MaxSdk::SetSdkKey("key");
+    applovin::MaxSdk::InitializeSdk();
+    Seconds(0.5);
+    applovin::MaxSdk::CreateBanner("max-banner", applovin::BannerPosition::TopCenter);
+    applovin::MaxSdk::LoadBanner("max-banner");
+    view.LoadAd({});
+    Seconds(1);
+    view.Show();
+    applovin::MaxSdk::ShowBanner("max-banner");
+    Seconds(0.5);
+    EXPECT_EQ(admobLoads, 1);
+    EXPECT_EQ(maxLoads, 1);
+    Seconds(10.5);  // two refreshes each
+    EXPECT_EQ(admobLoads, 3);
+    EXPECT_EQ(admobPaid, 3);
+    EXPECT_EQ(maxLoads, 3);
+    EXPECT_EQ(maxPaid, 3);
+    EXPECT_TRUE(view.IsShowingAd());
+    // Hidden, they keep their ad and do not refresh.
+    view.Hide();
+    applovin::MaxSdk::HideBanner("max-banner");
+    Seconds(12);
+    EXPECT_EQ(admobLoads, 3);
+    EXPECT_EQ(maxLoads, 3);
+    view.Show();
+    Seconds(5.5);
+    EXPECT_EQ(admobLoads, 4);
+    applovin::MaxSdkCallbacks::ClearAll();
+}
+
 // Every fault profile on the shipped settings file: the profile's settings lay over the file's
 // (the file names every key a profile sets), and a rewarded ad of that network shows the effect.
 struct ProfileCase {
