@@ -8,6 +8,12 @@ namespace {
 std::atomic<uint64_t> g_responses{0};
 }
 
+double Jitter() {
+    const auto& cfg = sim::Settings().admob;
+    if (cfg.eventJitterSeconds <= 0) return 0;
+    return sim::LoadOutcomes::Draw("admob-events", "", cfg.seed) * cfg.eventJitterSeconds;
+}
+
 sim::LoadOutcome NextLoad(const std::string& unit) {
     return sim::LoadOutcomes::Next(
         "admob", unit, sim::Settings().admob,

@@ -18,9 +18,12 @@ inline void EnsureRunning() {
     sim::AdSimSystem::EnsureInstalled();
 }
 
-// Raises an SDK callback on the SDK's thread at the next step.
+// Seconds a callback comes late (eventJitterSeconds; none by default).
+double Jitter();
+
+// Raises an SDK callback on the SDK's thread at the next step (or later, by Jitter()).
 inline void Raise(std::function<void()> fn) {
-    sim::SimScheduler::After(0, sim::Delivery::Worker, std::move(fn));
+    sim::SimScheduler::After(Jitter(), sim::Delivery::Worker, std::move(fn));
 }
 
 // The result of a load of `unit` as the SDK reports it.

@@ -75,6 +75,8 @@ const sim::NetworkSimConfig& Cfg() {
 
 void Later(double seconds, std::function<void()> fn) {
     sim::AdSimSystem::EnsureInstalled();
+    if (const double jitter = Cfg().eventJitterSeconds; jitter > 0)
+        seconds += sim::LoadOutcomes::Draw("applovin-events", "", Cfg().seed) * jitter;
     sim::SimScheduler::After(seconds, sim::Delivery::Main, std::move(fn));
 }
 

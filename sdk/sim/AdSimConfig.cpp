@@ -153,11 +153,14 @@ NetworkSimConfig ReadNetwork(SectionReader& r, bool max) {
     r.Number("clickThroughSeconds", n.clickThroughSeconds, 0, 600);
     r.Number("collapseSeconds", n.collapseSeconds, 0, 600);
     r.Number("bannerRefreshSeconds", n.bannerRefreshSeconds, 0, 3600);
+    r.Number("eventJitterSeconds", n.eventJitterSeconds, 0, 60);
     r.Number("appOpenExpiryHours", n.appOpenExpiryHours, 0, 1000);
     if (max) {
         r.StringList("networks", n.networks);
         if (n.networks.empty()) r.Fail("networks", "at least one network name is needed");
         r.Bool("requireSdkKey", n.requireSdkKey);
+    } else {
+        r.Bool("concurrentCallbacks", n.concurrentCallbacks);
     }
     // Unit entries are keyed by ad unit id.
     if (const json* units = r.Raw("units"); units && !units->is_null()) {

@@ -59,6 +59,13 @@ struct NetworkSimConfig {
     // A banner or MREC on screen loads a new ad this often (0: never), as the networks refresh
     // them: AdMob by the ad unit's setting (30 to 150 s), MAX by its dashboard's.
     double bannerRefreshSeconds = 60;
+    // Each callback or event comes up to this much later than it would (a seeded draw per
+    // event), so the order of loads, shows, rewards and closes varies: a reward sent before the
+    // close can arrive after it, a load can finish in the middle of a show.
+    double eventJitterSeconds = 0;
+    // AdMob: the frame hands the SDK's callbacks to its thread and goes on, so they run while
+    // the main thread is busy (not reproducible run to run). Off, the frame waits for them.
+    bool concurrentCallbacks = false;
     double appOpenExpiryHours = 4;
     FullScreenBehaviour fullScreen;
 

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
+#include "sdk/sim/AdSimConfig.h"
 
 namespace sdk::sim {
 namespace {
@@ -21,7 +23,8 @@ class CallbackThread {
 public:
     ~CallbackThread() { Stop(); }
 
-    void RunAll(std::vector<std::function<void()>> batch) {
+    // With `wait` false the calls run while the caller goes on.
+    void RunAll(std::vector<std::function<void()>> batch, bool wait) {
         if (batch.empty()) return;
         std::unique_lock lock(mutex_);
         if (!thread_.joinable()) {
@@ -30,7 +33,7 @@ public:
         }
         for (auto& fn : batch) queue_.push_back(std::move(fn));
         wake_.notify_one();
-        idle_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+        if (wait) idle_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
     }
 
     void Stop() {
@@ -105,6 +108,10 @@ CallbackThread& Worker() {
 
 engine::StaticReset::Entry g_reset{"SimScheduler", [] { SimScheduler::Reset(); }};
 
+// The clock as of the latest step, for callers on other threads (the engine's clock belongs to
+// the main thread).
+std::atomic<double> g_now{0.0};
+
 }  // namespace
 
 void SimScheduler::After(double seconds, Delivery delivery, std::function<void()> fn) {
@@ -115,7 +122,9 @@ void SimScheduler::After(double seconds, Delivery delivery, std::function<void()
 }
 
 void SimScheduler::Step(bool paused) {
-    const double now = Now();
+    const double now = engine::Time::realtimeSinceStartup();
+    g_now.store(now, std::memory_order_relaxed);
+    const bool wait = !Settings().admob.concurrentCallbacks;
     std::vector<Entry> due;
     {
         std::lock_guard lock(S().mutex);
@@ -137,7 +146,7 @@ void SimScheduler::Step(bool paused) {
             batch.push_back(std::move(e.fn));
             continue;
         }
-        Worker().RunAll(std::move(batch));
+        Worker().RunAll(std::move(batch), wait);
         batch.clear();
         try {
             e.fn();
@@ -145,11 +154,12 @@ void SimScheduler::Step(bool paused) {
             engine::Debug::LogError(std::string("Ad SDK event threw: ") + ex.what());
         }
     }
-    Worker().RunAll(std::move(batch));
+    Worker().RunAll(std::move(batch), wait);
 }
 
 double SimScheduler::Now() {
-    return engine::Time::realtimeSinceStartup();
+    if (engine::MainThread::IsMainThread()) return engine::Time::realtimeSinceStartup();
+    return g_now.load(std::memory_order_relaxed);
 }
 
 size_t SimScheduler::Pending() {

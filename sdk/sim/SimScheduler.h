@@ -5,7 +5,8 @@
 //   Worker: on the SDK's own callback thread, as the ad SDK raises its callbacks; also while
 //           the application is paused. The frame that delivers waits until the callbacks have
 //           returned, so a run stays reproducible while the handlers really run off the main
-//           thread.
+//           thread; with the admob setting concurrentCallbacks it goes on at once, and the
+//           callbacks run while the main thread is busy.
 //   Main:   on the main thread in the next frame the game runs (not while paused), as the MAX
 //           plugin queues its events for the engine's frame.
 //
@@ -26,7 +27,8 @@ public:
     // Delivers what is due; called by AdSimSystem every frame (`paused` while the application is
     // paused). Things scheduled during a step wait for the next one.
     static void Step(bool paused);
-    // Real time of the simulation: the engine's realtimeSinceStartup.
+    // Real time of the simulation: the engine's realtimeSinceStartup (on other threads, as of
+    // the latest step).
     static double Now();
     static size_t Pending();
     // True on the callback thread.

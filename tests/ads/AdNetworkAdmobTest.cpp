@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -266,6 +269,37 @@ TEST_F(AdmobTest, SdkCallbacksRunOffTheMainThreadAndTheAdapterHandsThemOver) {
     RunUntilNoFullScreen();
     ads->PlayRewardedAd([](bool) {}, "RewardedCashAd");
     RunUntilNoFullScreen();
+    EXPECT_EQ(Monetization::AdsManagement::OffMainThreadCalls(), 0u);
+}
+
+// The SDK's callbacks run while the main thread is busy with its frames: every ad still ends
+// once, and nothing of the game is touched off the main thread.
+TEST_F(AdmobTest, CallbacksRunningWhileTheMainThreadIsBusyStillEndEveryAdOnce) {
+    sim.admob.concurrentCallbacks = true;
+    sim.admob.eventJitterSeconds = 0.5;
+    ApplySim();
+    struct Busy : engine::MonoBehaviour {
+        void Update() override { std::this_thread::sleep_for(std::chrono::microseconds(300)); }
+    };
+    engine::GameObject::Create("busy")->AddComponent<Busy>();
+    StartUp(5);
+    int dismissed = 0;
+    ads->onInterstitialDismiss.AddListener([&] { ++dismissed; });
+    ads->ShowBanner();
+    std::vector<bool> calls;
+    for (int i = 0; i < 3; ++i) {
+        Seconds(1.5);
+        ads->PlayRewardedAd([&](bool r) { calls.push_back(r); }, "RewardedCashAd");
+        RunUntilNoFullScreen();
+        Seconds(AdsManager::kLateRewardGraceSeconds + 0.5);
+        ads->adsGapOver = true;
+        ads->PlayInterstitialAd("retry");
+        RunUntilNoFullScreen();
+        Seconds(1);
+    }
+    EXPECT_EQ(calls, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(dismissed, 3);
+    EXPECT_FALSE(ads->RewardCompleted);
     EXPECT_EQ(Monetization::AdsManagement::OffMainThreadCalls(), 0u);
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "sdk/sim/AdSimConfig.h"
 #include "sdk/sim/AdSimSystem.h"
 #include "sdk/sim/LoadOutcomes.h"
+#include "sdk/sim/SimScheduler.h"
 #include "sdk/ump/ConsentInformation.h"
 #include "tests/support/TestEngine.h"
 
@@ -703,6 +706,87 @@ TEST_F(SimTest, BannersRefreshWhileOnScreen) {
     Seconds(5.5);
     EXPECT_EQ(admobLoads, 4);
     applovin::MaxSdkCallbacks::ClearAll();
+}
+
+// With a jitter, events come in other orders than they were raised in: over a few ads the
+// reward sent before the close sometimes arrives after it, on both networks.
+TEST_F(SimTest, EventJitterVariesTheOrderOfRewardAndClose) {
+    for (auto* n : {&s.admob, &s.applovin}) {
+        n->eventJitterSeconds = 1.0;
+        n->fullScreen.rewardedSeconds = 3;
+        n->fullScreen.lingerSeconds = 0.2;
+    }
+    Apply();
+    std::mutex m;
+    std::vector<std::string> trace;
+    auto note = [&](const char* what) {
+        std::lock_guard lock(m);
+        trace.push_back(what);
+    };
+    using R = applovin::MaxSdkCallbacks::Rewarded;
+    R::OnAdReceivedRewardEvent.Add([&](const std::string&, const auto&, const auto&) {
+        note("reward");
+    });
+    R::OnAdHiddenEvent.Add([&](const std::string&, const auto&) { note("closed"); });
+    applovin::MaxSdk::SetSdkKey("key");
+    applovin::MaxSdk::InitializeSdk();
+    Seconds(2);
+    std::set<std::vector<std::string>> admobOrders, maxOrders;
+    for (int i = 0; i < 12; ++i) {
+        trace.clear();
+        std::shared_ptr<admob::RewardedAd> ad;
+        admob::RewardedAd::Load("r", {}, [&](auto a, auto) { ad = a; });
+        Seconds(3);
+        ASSERT_TRUE(ad);
+        ad->OnAdFullScreenContentClosed.Add([&] { note("closed"); });
+        ad->Show([&](const admob::Reward&) { note("reward"); });
+        Seconds(6);
+        admobOrders.insert(trace);
+
+        trace.clear();
+        applovin::MaxSdk::LoadRewardedAd("r");
+        Seconds(3);
+        ASSERT_TRUE(applovin::MaxSdk::IsRewardedAdReady("r"));
+        applovin::MaxSdk::ShowRewardedAd("r");
+        Seconds(6);
+        maxOrders.insert(trace);
+    }
+    const std::set<std::vector<std::string>> both = {{"reward", "closed"}, {"closed", "reward"}};
+    EXPECT_EQ(admobOrders, both);
+    EXPECT_EQ(maxOrders, both);
+    applovin::MaxSdkCallbacks::ClearAll();
+}
+
+// With concurrentCallbacks the frame does not wait: a callback runs on while the main thread
+// goes on with its frames.
+TEST_F(SimTest, ConcurrentAdmobCallbacksRunWhileTheMainThreadGoesOn) {
+    std::atomic<bool> release{false}, done{false};
+    auto blocking = [&] {
+        while (!release) std::this_thread::yield();
+        done = true;
+    };
+    s.admob.concurrentCallbacks = true;
+    Apply();
+    sim::SimScheduler::After(0, sim::Delivery::Worker, blocking);
+    Frames(3);  // would never return if the frame waited for the callback
+    EXPECT_FALSE(done);
+    release = true;
+    for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(done);
+
+    // Waiting (the default), the callback has returned when the frame does.
+    s.admob.concurrentCallbacks = false;
+    Apply();
+    done = false;
+    std::atomic<bool> sawMain{false};
+    sim::SimScheduler::After(0, sim::Delivery::Worker, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        sawMain = engine::MainThread::IsMainThread();
+        done = true;
+    });
+    Frames(1);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(sawMain);
 }
 
 // Every fault profile on the shipped settings file: the profile's settings lay over the file's
