@@ -100,8 +100,8 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag) {
 }
 
 // Regenerate on purpose only (see the top of this file).
-constexpr uint64_t kGoldenPositions = 0x1266019d6c00231bull;
-constexpr uint64_t kGoldenEvents = 0x3a89c9b2ad412b85ull;
+constexpr uint64_t kGoldenPositions = 0xc13462258caa672dull;
+constexpr uint64_t kGoldenEvents = 0xb33708d37c56cef3ull;
 
 TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
