@@ -103,18 +103,22 @@ bool EventLog::Open(const std::string& path, std::string& error) {
     return true;
 }
 
-void EventLog::Close() {
+size_t EventLog::Close() {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    if (!s.file) return;
+    if (!s.file) return 0;
     FlushLocked(s);
-    if (!s.unwritten.empty() || s.dropped)
-        engine::Debug::LogError("Event log: " + std::to_string(s.unwritten.size() + s.dropped) +
+    const size_t lost = s.unwritten.size() + s.dropped;
+    if (lost)
+        engine::Debug::LogError("Event log: " + std::to_string(lost) +
                                 " records could not be written to " + s.path);
     s.dropped = 0;
-    std::fclose(s.file);
+    // A close that fails (a full disk at the last buffered write) loses what was buffered.
+    if (std::fclose(s.file) != 0 && !lost)
+        engine::Debug::LogError("Event log: closing " + s.path + " failed");
     s.file = nullptr;
     s.unwritten.clear();
+    return lost;
 }
 
 bool EventLog::IsOpen() {

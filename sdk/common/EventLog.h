@@ -48,7 +48,9 @@ public:
     // Starts a fresh file (truncates). False, with the reason in `error`, when it cannot be
     // created; the log then stays closed and records only reach captures.
     static bool Open(const std::string& path, std::string& error);
-    static void Close();
+    // Writes what it can and closes; returns how many records could not be written (also
+    // reported as an error line), so the program can end with a failure status.
+    static size_t Close();
     static bool IsOpen();
     static std::string Path();
 

@@ -41,8 +41,8 @@ bool Install(const engine::LaunchOptions& launch) {
     return ok;
 }
 
-void ShutdownSdks() {
-    EventLog::Close();
+size_t ShutdownSdks() {
+    return EventLog::Close();
 }
 
 }  // namespace sdk

@@ -39,7 +39,8 @@ bool ConfigureFromCommandLine(const SdkOptions& options, std::vector<std::string
 // ConfigureFromCommandLine with the program's options; each problem becomes an error line.
 bool Install(const engine::LaunchOptions& launch);
 
-// At exit: closes the event log.
-void ShutdownSdks();
+// At exit: closes the event log. Returns how many records could not be written to it (0 also
+// without a log); the program should then end with a failure status.
+size_t ShutdownSdks();
 
 }  // namespace sdk

@@ -111,8 +111,9 @@ TEST(EventLogTest, WriteFaultIsReportedOnceAndTheRecordsAreKept) {
     EXPECT_EQ(log.Texts(engine::LogLevel::Error),
               std::vector<std::string>{"Event log: cannot write to /dev/full; records are kept and "
                                        "written when it works again"});
-    sdk::EventLog::Close();
+    EXPECT_EQ(sdk::EventLog::Close(), 2u);  // what the program's exit status is made of
     EXPECT_TRUE(log.Contains("Event log: 2 records could not be written to /dev/full"));
+    EXPECT_EQ(sdk::EventLog::Close(), 0u);
 }
 
 }  // namespace
