@@ -478,6 +478,11 @@ void AdNetworkAdmob::ReleaseShownInterstitial() {
     _shownInterstitial.reset();
 }
 
+bool AdNetworkAdmob::IsShownInterstitial(
+    const std::weak_ptr<sdk::admob::InterstitialAd>& ad) const {
+    return _shownInterstitial && _shownInterstitial == ad.lock();
+}
+
 void AdNetworkAdmob::RequestInterstitial() {
     const AdsSetting* s = Settings();
     const std::string unit =
@@ -504,7 +509,7 @@ void AdNetworkAdmob::RequestInterstitial() {
                 a->ReleaseInterstitial();
                 a->_interstitialAd = ad;
                 a->Track(Status::Load, AdType::Interstitial);
-                sdk::admob::InterstitialAd* id = ad.get();
+                const std::weak_ptr<sdk::admob::InterstitialAd> id = ad;
                 a->_interTokens = {
                     ad->OnAdFullScreenContentOpened.Add([self] {
                         Hand(self, [](AdNetworkAdmob* b) {
@@ -514,7 +519,7 @@ void AdNetworkAdmob::RequestInterstitial() {
                     ad->OnAdFullScreenContentClosed.Add([self, id] {
                         Hand(self, [id](AdNetworkAdmob* b) {
                             // The first way out of the shown ad is the one that counts.
-                            if (b->_shownInterstitial.get() != id) return;
+                            if (!b->IsShownInterstitial(id)) return;
                             b->ReleaseShownInterstitial();
                             if (AdsManager::Instance) AdsManager::Instance->InterstitialDismissed();
                             b->Track(Status::Close, AdType::Interstitial);
@@ -529,7 +534,7 @@ void AdNetworkAdmob::RequestInterstitial() {
                     }),
                     ad->OnAdFullScreenContentFailed.Add([self, id](const sdk::admob::AdError& e) {
                         Hand(self, [e, id](AdNetworkAdmob* b) {
-                            if (b->_shownInterstitial.get() != id) return;
+                            if (!b->IsShownInterstitial(id)) return;
                             b->ReleaseShownInterstitial();
                             engine::Debug::LogError("Admob: Interstitial failed to show: " +
                                                     e.GetMessage());
@@ -584,6 +589,10 @@ void AdNetworkAdmob::ReleaseShownRewarded() {
     _shownRewarded.reset();
 }
 
+bool AdNetworkAdmob::IsShownRewarded(const std::weak_ptr<sdk::admob::RewardedAd>& ad) const {
+    return _shownRewarded && _shownRewarded == ad.lock();
+}
+
 void AdNetworkAdmob::RequestRewardedAd() {
     const AdsSetting* s = Settings();
     const std::string unit = s ? UnitFor(AdType::Rewarded, s->rewardedIds, _rewardIndex) : "";
@@ -607,7 +616,7 @@ void AdNetworkAdmob::RequestRewardedAd() {
                 a->ReleaseRewarded();
                 a->_rewardedAd = ad;
                 a->Track(Status::Load, AdType::Rewarded);
-                sdk::admob::RewardedAd* id = ad.get();
+                const std::weak_ptr<sdk::admob::RewardedAd> id = ad;
                 a->_rewardedTokens = {
                     ad->OnAdFullScreenContentOpened.Add([self] {
                         Hand(self,
@@ -615,7 +624,7 @@ void AdNetworkAdmob::RequestRewardedAd() {
                     }),
                     ad->OnAdFullScreenContentClosed.Add([self, id] {
                         Hand(self, [id](AdNetworkAdmob* b) {
-                            if (b->_shownRewarded.get() != id) return;
+                            if (!b->IsShownRewarded(id)) return;
                             b->ReleaseShownRewarded();
                             b->Track(Status::Close, AdType::Rewarded);
                             b->_rewardIndex = 0;
@@ -631,7 +640,7 @@ void AdNetworkAdmob::RequestRewardedAd() {
                     }),
                     ad->OnAdFullScreenContentFailed.Add([self, id](const sdk::admob::AdError& e) {
                         Hand(self, [e, id](AdNetworkAdmob* b) {
-                            if (b->_shownRewarded.get() != id) return;
+                            if (!b->IsShownRewarded(id)) return;
                             b->ReleaseShownRewarded();
                             engine::Debug::LogError("Admob: Rewarded ad failed to show: " +
                                                     e.GetMessage());

@@ -118,6 +118,9 @@ private:
     void ReleaseRewarded();
     void ReleaseShownInterstitial();
     void ReleaseShownRewarded();
+    // Whether `ad` is the one on screen: only its first close or failure counts.
+    bool IsShownInterstitial(const std::weak_ptr<sdk::admob::InterstitialAd>& ad) const;
+    bool IsShownRewarded(const std::weak_ptr<sdk::admob::RewardedAd>& ad) const;
     void ReleaseAppOpen();
     void Paid(const sdk::admob::AdValue& value, const AdmobImpressionData& data,
               SEAdType format) const;
