@@ -1,6 +1,7 @@
 #include "vehicle_race/RaceAutoplay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Debug.h"
@@ -126,8 +127,11 @@ void RaceAutoplay::Update() {
 
     const VehicleType current = player->currcontroller->data.vehicleType;
     const float z = player->transform()->position().z;
+    const float y = player->transform()->position().y;
     stillFor_ = z - lastZ_ < 0.02f ? stillFor_ + dt : 0.f;
+    frozenFor_ = z - lastZ_ < 0.02f && std::abs(y - lastY_) < 0.02f ? frozenFor_ + dt : 0.f;
     lastZ_ = z;
+    lastY_ = y;
 
     if (pending_ && clock_ >= pendingAt_) {
         pending_ = false;
@@ -158,6 +162,13 @@ void RaceAutoplay::Update() {
         return;
     }
     const PlateformBehaviour* here = player->currplatform;
+    if (frozenFor_ > kFrozenSeconds) {
+        // Held for long: the racer's platform may be one it glided over and never landed on
+        // (it came down at a shore, where the pusher hides the water from its ray); judge by
+        // the ground under it instead.
+        VehicleType unused = current;
+        if (const PlateformBehaviour* under = ProbeAhead(0.f, &unused)) here = under;
+    }
     if (stillFor_ > 0.4f) {
         // Held up (a shore, a wall): look further along for the next platform. If the form is
         // already the right one there, the course is handling it (a pusher lifting it out).

@@ -22,6 +22,7 @@ public:
     bool startsRace = true;
     float startDelay = -1.f;  // < 0: the start sequence's own timing (1.5 s + 0.3 s per form)
     float minReaction = 0.2f, maxReaction = 0.45f;  // seconds
+    static constexpr float kFrozenSeconds = 3.f;  // no progress at all for this long: re-judge
     // Taps the form's button when the race has an interface (true when it did); without one,
     // or when no button takes the tap, the bot calls the racer directly.
     std::function<bool(VehicleType)> tapForm;
@@ -64,7 +65,9 @@ private:
     VehicleType pendingForm_ = VehicleType::Stickman;
     float pendingAt_ = 0.f;
     float lastZ_ = 0.f;
-    float stillFor_ = 0.f;
+    float lastY_ = 0.f;
+    float stillFor_ = 0.f;   // without forward progress (climbs count: they go up)
+    float frozenFor_ = 0.f;  // without any progress, forward or up
     bool reported_ = false;
     float sincePlayerDone_ = 0.f;
     std::string result_;
