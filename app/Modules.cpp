@@ -48,7 +48,7 @@ Module Prefs() {
                 e.AddSystem(std::make_unique<PrefsSaveOnPause>());
                 return true;
             },
-            [] { engine::PlayerPrefs::Close(); }};
+            [] { return engine::PlayerPrefs::Close(); }};
 }
 
 Module PrefsInMemory() {
@@ -57,7 +57,7 @@ Module PrefsInMemory() {
                 engine::PlayerPrefs::OpenInMemory();
                 return true;
             },
-            [] { engine::PlayerPrefs::Close(); }};
+            [] { return engine::PlayerPrefs::Close(); }};
 }
 
 Module Physics() {
@@ -119,7 +119,8 @@ Module Sdk() {
                 for (const auto& line : errors) engine::Debug::LogError(line);
                 return ok;
             },
-            [] { sdk::ShutdownSdks(); }};
+            [] { return sdk::ShutdownSdks() == 0; },
+            /*badInput=*/true};
 }
 
 Module Ads() {
@@ -141,7 +142,8 @@ Module RaceContent() {
                 ::RaceContent::Register(engine::ContentSet::Process());
                 return engine::ContentSet::Process().LoadLogged(o.dataDir);
             },
-            nullptr};
+            nullptr,
+            /*badInput=*/true};
 }
 
 Module RaceVisuals() {

@@ -15,10 +15,13 @@ namespace app {
 struct Module {
     const char* name;
     // After the engine (and the window) exist, before the scenes are registered. False (after
-    // an error line saying why) stops the start with exit status 1.
+    // an error line saying why) stops the start: exit status 2 when the module is `badInput`
+    // (it only fails on what the run was given: flags, settings, data), else 1.
     std::function<bool(engine::Engine&, const engine::LaunchOptions&)> install;
-    // After Engine::Shutdown, in reverse start-up order; may be empty.
-    std::function<void()> shutdown;
+    // After Engine::Shutdown, in reverse start-up order; may be empty. False (after an error
+    // line) when something of the run could not be saved: exit status 1.
+    std::function<bool()> shutdown;
+    bool badInput = false;
 };
 
 namespace modules {

@@ -115,7 +115,7 @@ int Services::Start() {
         const Module& m = wiring_.modules[installed_];
         if (m.install && !m.install(*engine_, o)) {
             engine::Debug::LogError(std::string("Module ") + m.name + " failed to start");
-            return 1;
+            return m.badInput ? 2 : 1;
         }
     }
 
@@ -126,7 +126,7 @@ int Services::Start() {
     }
 
     if (!wiring_.scenes) return 0;
-    if (!wiring_.scenes(o)) return 1;  // broken scene data: every problem is logged
+    if (!wiring_.scenes(o)) return 2;  // broken scene data: every problem is logged
     if (!engine::SceneManager::IsRegistered(o.scene)) {
         engine::Debug::LogError("--scene " + std::to_string(o.scene) +
                                 ": this build has no scene with that index (scenes: " +
@@ -163,16 +163,17 @@ Services::Result Services::Run() {
     return r;
 }
 
-void Services::Shutdown() {
-    if (shutDown_) return;
+bool Services::Shutdown() {
+    if (shutDown_) return shutdownClean_;
     shutDown_ = true;
     if (engine_) engine_->Shutdown();
     while (installed_ > 0) {
         const Module& m = wiring_.modules[--installed_];
-        if (m.shutdown) m.shutdown();
+        if (m.shutdown && !m.shutdown()) shutdownClean_ = false;
     }
     engine_.reset();
     window_.reset();
+    return shutdownClean_;
 }
 
 }  // namespace app

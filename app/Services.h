@@ -51,17 +51,18 @@ public:
     Services& operator=(const Services&) = delete;
 
     // 0 when the program can run; otherwise its exit status (after an error line): 2 for a
-    // scene index the game does not have, 1 when the window, a module or the scenes' data
-    // cannot start (the
-    // modules started before it are shut down by Shutdown).
+    // scene index the game does not have, a module that refuses what the run was given
+    // (Module::badInput) or broken scene data; 1 when the window or another module cannot
+    // start (the modules started before it are shut down by Shutdown).
     int Start();
     struct Result {
         RunSummary summary;
         int exitCode = 0;  // 128 + signal after a shutdown signal; 1 when the screenshot failed
     };
     Result Run();
-    // Idempotent; also run by the destructor.
-    void Shutdown();
+    // Idempotent; also run by the destructor. False when a module could not save what the run
+    // made (the event log, the preferences): the run then ends with exit status 1.
+    bool Shutdown();
 
     engine::Engine& engine() { return *engine_; }
     bool windowed() const { return window_ != nullptr; }
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     size_t installed_ = 0;
     bool shutDown_ = false;
+    bool shutdownClean_ = true;
 };
 
 }  // namespace app

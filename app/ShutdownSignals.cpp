@@ -22,6 +22,9 @@ void ShutdownSignals::Install() {
     action.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A file-size limit makes a write fail (EFBIG), which is reported like a full disk,
+    // instead of killing the run before it can say what was lost.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int ShutdownSignals::Received() {

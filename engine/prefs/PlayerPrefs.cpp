@@ -23,9 +23,11 @@ std::mutex g_mutex;
 PrefsDatabase* g_store = nullptr;
 std::chrono::milliseconds g_checkpointInterval{1000};
 
-void CloseLocked() {
+bool CloseLocked() {
+    const bool saved = !g_store || g_store->Close();
     delete g_store;
     g_store = nullptr;
+    return saved;
 }
 
 void OpenInMemoryLocked() {
@@ -165,9 +167,9 @@ void PlayerPrefs::OpenInMemory() {
     OpenInMemoryLocked();
 }
 
-void PlayerPrefs::Close() {
+bool PlayerPrefs::Close() {
     std::lock_guard lock(g_mutex);
-    CloseLocked();
+    return CloseLocked();
 }
 
 bool PlayerPrefs::IsOpen() {
@@ -188,6 +190,18 @@ std::string PlayerPrefs::Path() {
 std::string PlayerPrefs::DumpJson() {
     std::lock_guard lock(g_mutex);
     return Store().DumpJson();
+}
+
+int PlayerPrefs::DumpFile(const std::string& path, std::string& json, std::string& error) {
+    switch (PrefsDatabase::ReadFile(path, json, error)) {
+        case PrefsDatabase::ReadResult::Read:
+            return 0;
+        case PrefsDatabase::ReadResult::Damaged:
+            return 2;
+        case PrefsDatabase::ReadResult::Unreadable:
+            break;
+    }
+    return 1;
 }
 
 std::string PlayerPrefs::DefaultPath(std::string_view application) {

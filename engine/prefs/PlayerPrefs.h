@@ -44,8 +44,9 @@ public:
     static bool Open(const std::string& path);
     // A fresh empty store that lives only as long as the process (tests, --prefs-dump of nothing).
     static void OpenInMemory();
-    // Writes what can still be written, checkpoints and closes. Call at quit.
-    static void Close();
+    // Writes what can still be written, checkpoints and closes. Call at quit. False (after an
+    // error line) when changes could not be saved and are lost.
+    static bool Close();
     static bool IsOpen();
     static bool IsPersistent();
     // The file in use; empty while the store lives in memory.
@@ -53,6 +54,10 @@ public:
     // The whole store as one JSON object, keys sorted: ints as integers, floats as numbers with
     // a fraction or exponent ("2.0"), strings as strings.
     static std::string DumpJson();
+    // The store file at `path` as DumpJson would give it, read only: nothing is created, moved
+    // aside or written. 0 with `json` set; 1 when it cannot be read now (I/O, locks); 2 when
+    // it is damaged or not a store of this game. `error` says why.
+    static int DumpFile(const std::string& path, std::string& json, std::string& error);
     // $XDG_DATA_HOME/<application>/prefs.db, else ~/.local/share/<application>/prefs.db.
     static std::string DefaultPath(std::string_view application);
 

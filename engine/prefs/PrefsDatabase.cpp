@@ -1,6 +1,8 @@
 #include "engine/prefs/PrefsDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -22,6 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// Opening waits this many times this long for another connection's lock (on top of the busy
+// handler's own wait), about five seconds in all.
+constexpr int kBusyAttempts = 10;
+constexpr std::chrono::milliseconds kBusyRetryWait{300};
 
 // Floats are dumped as floats ("0.1", not the digits of the widened double).
 using DumpJsonType = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
@@ -154,13 +161,56 @@ struct Inspection {
     Verdict verdict;
     std::string detail;
     bool readOnly = false;  // unreadable only because nothing may be written next to it
+    bool busy = false;      // another connection held a lock for longer than the busy wait
 };
 
 Inspection Failed(sqlite3* db, int rc) {
     const int primary = rc & 0xff;
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
         return {Verdict::Damaged, OneLine(ErrorText(db, rc))};
-    return {Verdict::Unreadable, OneLine(ErrorText(db, rc)), primary == SQLITE_READONLY};
+    return {Verdict::Unreadable, OneLine(ErrorText(db, rc)), primary == SQLITE_READONLY,
+            primary == SQLITE_BUSY || primary == SQLITE_LOCKED};
+}
+
+bool Busy(sqlite3* db) {
+    const int primary = sqlite3_extended_errcode(db) & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// The process holding a lock on the store, as SQLite takes them: the write lock of the WAL
+// index (byte 120 of -shm), else the reserved and pending bytes of the file itself.
+std::string LockHolder(const std::string& path) {
+    auto holder = [](const std::string& file, off_t start, off_t length) -> pid_t {
+        const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return 0;
+        struct flock query {};
+        query.l_type = F_WRLCK;
+        query.l_whence = SEEK_SET;
+        query.l_start = start;
+        query.l_len = length;
+        const bool found = fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+        close(fd);
+        return found ? query.l_pid : 0;
+    };
+    pid_t pid = holder(path + "-shm", 120, 1);
+    if (!pid) pid = holder(path, 0x40000000, 2);
+    if (!pid) return "another program";
+    std::string name;
+    if (std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "r")) {
+        char buf[64] = {};
+        if (std::fgets(buf, sizeof buf, f)) name = buf;
+        std::fclose(f);
+        while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+    }
+    return "process " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")");
+}
+
+// Why nothing can be written at `path` (an existing file), or "" when it can.
+std::string WriteProblem(const std::string& path) {
+    if (access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+    const fs::path dir = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : ".";
+    if (access(dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    return {};
 }
 
 std::optional<int64_t> PragmaInt(sqlite3* db, const char* sql, int& rc) {
@@ -232,32 +282,55 @@ Inspection Inspect(sqlite3* db) {
     return {Verdict::Usable, {}};
 }
 
-bool CreateSchema(sqlite3* db) {
-    const std::string sql =
-        "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(PrefsDatabase::kApplicationId) +
-        "; PRAGMA user_version=" + std::to_string(PrefsDatabase::kFormatVersion) + "; " +
-        kCreateSchema + "; COMMIT;";
-    if (Exec(db, sql.c_str()) == SQLITE_OK) return true;
-    if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
-    return false;
+// Creates the table unless another copy of the game, opening the same fresh file at the same
+// moment, got there first (the write lock serialises the two). "" on success.
+std::string CreateSchema(sqlite3* db) {
+    if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return sqlite3_errmsg(db);
+    int rc = SQLITE_OK;
+    const auto objects = PragmaInt(db, "SELECT count(*) FROM sqlite_schema", rc);
+    std::string error;
+    if (!objects) {
+        error = sqlite3_errmsg(db);
+    } else if (*objects == 0) {
+        const std::string sql = "PRAGMA application_id=" +
+                                std::to_string(PrefsDatabase::kApplicationId) +
+                                "; PRAGMA user_version=" +
+                                std::to_string(PrefsDatabase::kFormatVersion) + "; " +
+                                kCreateSchema;
+        if (Exec(db, sql.c_str()) != SQLITE_OK) error = sqlite3_errmsg(db);
+    }
+    // The message of the failed step, not the "not an error" of the rollback after it.
+    if (error.empty() && Exec(db, "COMMIT") != SQLITE_OK) error = sqlite3_errmsg(db);
+    if (!error.empty() && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+    if (error.empty() && *objects != 0 && Inspect(db).verdict != Verdict::Usable)
+        error = "another program created something else in the file meanwhile";
+    return error;
 }
 
-// Switches the file to write-ahead logging and proves that it can be written; "" on success.
-std::string MakeWritable(sqlite3* db, bool fresh) {
-    {
-        Statement s(db, "PRAGMA journal_mode=WAL");
-        if (!s.ok()) return ErrorText(db, s.rc());
-        if (s.Step() != SQLITE_ROW) return ErrorText(db, s.rc());
+// Switches the file to write-ahead logging (once: a file already in WAL mode is left as it
+// is) and proves that it can be written; "" on success. `busy`: the failure was another
+// connection's lock.
+std::string MakeWritable(sqlite3* db, bool fresh, bool& busy) {
+    auto failed = [&](std::string error) {
+        busy = Busy(db);
+        return error;
+    };
+    for (const char* sql : {"PRAGMA journal_mode", "PRAGMA journal_mode=WAL"}) {
+        Statement s(db, sql);
+        if (!s.ok()) return failed(ErrorText(db, s.rc()));
+        if (s.Step() != SQLITE_ROW) return failed(ErrorText(db, s.rc()));
         const std::string mode = s.Text(0);
-        if (mode != "wal") return "write-ahead logging unavailable, journal mode " + mode;
+        if (mode == "wal") break;
+        if (sql[std::strlen(sql) - 1] == 'L')
+            return "write-ahead logging unavailable, journal mode " + mode;
     }
     if (fresh) {
-        if (!CreateSchema(db)) return sqlite3_errmsg(db);
+        if (std::string error = CreateSchema(db); !error.empty()) return failed(error);
     } else {
-        if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return sqlite3_errmsg(db);
+        if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return failed(sqlite3_errmsg(db));
         Exec(db, "ROLLBACK");
     }
-    if (Exec(db, "PRAGMA synchronous=NORMAL") != SQLITE_OK) return sqlite3_errmsg(db);
+    if (Exec(db, "PRAGMA synchronous=NORMAL") != SQLITE_OK) return failed(sqlite3_errmsg(db));
     return {};
 }
 
@@ -390,6 +463,16 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(
         }
     }
 
+    // SQLite would wait in open() for ever for the writer of a FIFO.
+    if (struct stat st {}; stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        return inMemory(nullptr, false,
+                        "PlayerPrefs: " + path + " is " +
+                            (S_ISDIR(st.st_mode)    ? "a directory"
+                             : S_ISFIFO(st.st_mode) ? "a FIFO"
+                                                    : "a special file") +
+                            ", not a preference store");
+    }
+    int busyTries = 0;
     for (int attempt = 0;; ++attempt) {
         Connection conn;
         const int rc = sqlite3_open_v2(
@@ -431,14 +514,36 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(
                             " and starting from defaults");
             continue;
         }
-        if (found.verdict == Verdict::Unreadable) {
-            return inMemory(conn.db, true,
-                            "PlayerPrefs: cannot " +
-                                std::string(found.readOnly ? "write " : "read ") + path + " (" +
-                                found.detail + ")");
+        bool busy = found.busy;
+        std::string problem;
+        if (found.verdict != Verdict::Unreadable)
+            problem = MakeWritable(conn.db, found.verdict == Verdict::Fresh, busy);
+        // Another copy of the game opening or writing the same file holds its lock only for
+        // a moment: wait for it rather than give up the player's file.
+        if (busy && ++busyTries <= kBusyAttempts) {
+            sqlite3_close_v2(conn.Release());
+            std::this_thread::sleep_for(kBusyRetryWait);
+            continue;
         }
-        const std::string problem = MakeWritable(conn.db, found.verdict == Verdict::Fresh);
-        if (!problem.empty()) {
+        if (busy) {
+            return inMemory(conn.db, true,
+                            "PlayerPrefs: cannot write " + path + ": " + LockHolder(path) +
+                                " keeps it locked");
+        }
+        if (found.verdict == Verdict::Unreadable || !problem.empty()) {
+            // Say why in the player's words: a read-only file or folder, not the error of
+            // some companion file SQLite tried to create.
+            const std::string readOnly = WriteProblem(path);
+            if (!readOnly.empty()) {
+                return inMemory(conn.db, true,
+                                "PlayerPrefs: " + path + " cannot be written (" + readOnly +
+                                    "); its preferences are read");
+            }
+            if (found.verdict == Verdict::Unreadable)
+                return inMemory(conn.db, true,
+                                "PlayerPrefs: cannot " +
+                                    std::string(found.readOnly ? "write " : "read ") + path +
+                                    " (" + found.detail + ")");
             return inMemory(conn.db, found.verdict == Verdict::Usable,
                             "PlayerPrefs: cannot write " + path + " (" + problem + ")");
         }
@@ -459,6 +564,55 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(
         }
         return store;
     }
+}
+
+PrefsDatabase::ReadResult PrefsDatabase::ReadFile(const std::string& path, std::string& json,
+                                                  std::string& error) {
+    if (struct stat st {}; stat(path.c_str(), &st) != 0) {
+        error = std::strerror(errno);
+        return ReadResult::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return ReadResult::Damaged;
+    }
+    // Read-only: nothing is created, moved aside or written, so a store on a read-only disk
+    // or in another program's use reads as it is.
+    auto attempt = [&](const std::string& name, int flags) -> std::optional<ReadResult> {
+        Connection conn;
+        if (sqlite3_open_v2(name.c_str(), &conn.db, flags | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            error = OneLine(ErrorText(conn.db, sqlite3_errcode(conn.db)));
+            return std::nullopt;
+        }
+        sqlite3_busy_handler(conn.db, WaitBriefly, nullptr);
+        sqlite3_extended_result_codes(conn.db, 1);
+        const Inspection found = Inspect(conn.db);
+        if (found.verdict == Verdict::Damaged || found.verdict == Verdict::Foreign) {
+            error = found.verdict == Verdict::Damaged
+                        ? "damaged: " + found.detail
+                        : "not a preference store of this game: " + found.detail;
+            return ReadResult::Damaged;
+        }
+        if (found.verdict == Verdict::Unreadable) {
+            error = found.detail;
+            return std::nullopt;
+        }
+        if (found.verdict == Verdict::Fresh) {
+            json = "{}";
+            return ReadResult::Read;
+        }
+        std::unique_ptr<PrefsDatabase> store(new PrefsDatabase(conn.Release(), path, false));
+        if (!store->Prepare()) {
+            error = sqlite3_errmsg(store->db_);
+            return ReadResult::Unreadable;
+        }
+        json = store->DumpJson();
+        return store->readFailing_ ? ReadResult::Unreadable : ReadResult::Read;
+    };
+    if (auto r = attempt(path, SQLITE_OPEN_READONLY)) return *r;
+    // A log next to a file in a folder that cannot be written has no index to be read with.
+    if (auto r = attempt(UriFor(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) return *r;
+    return ReadResult::Unreadable;
 }
 
 bool PrefsDatabase::Prepare() {
@@ -482,9 +636,10 @@ bool PrefsDatabase::Prepare() {
     return true;
 }
 
-void PrefsDatabase::Close() {
-    if (!db_) return;
-    if (!Flush()) {
+bool PrefsDatabase::Close() {
+    if (!db_) return true;
+    const bool saved = Flush();
+    if (!saved) {
         size_t lost = pending_.changes.size() + (pending_.clearAll ? 1 : 0);
         Debug::LogError("PlayerPrefs: " + std::to_string(lost) +
                         " change(s) could not be saved to " + Where() + " (" + lastError_ +
@@ -503,6 +658,7 @@ void PrefsDatabase::Close() {
         sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    return saved;
 }
 
 std::string PrefsDatabase::Where() const {

@@ -32,6 +32,10 @@ public:
     static std::unique_ptr<PrefsDatabase> OpenFile(const std::string& path,
                                                    std::chrono::milliseconds checkpointInterval);
     static std::unique_ptr<PrefsDatabase> OpenMemory();
+    // The store in `path` as DumpJson gives it, read without changing anything (a damaged
+    // file stays where it is). On failure `error` says why.
+    enum class ReadResult { Read, Damaged, Unreadable };
+    static ReadResult ReadFile(const std::string& path, std::string& json, std::string& error);
     ~PrefsDatabase();
     PrefsDatabase(const PrefsDatabase&) = delete;
     PrefsDatabase& operator=(const PrefsDatabase&) = delete;
@@ -44,7 +48,8 @@ public:
     bool Flush();
     std::string DumpJson();
     void LimitFileSize(int64_t bytes);
-    void Close();
+    // False when changes a failed write kept in memory could not be saved (they are lost).
+    bool Close();
 
     bool persistent() const { return persistent_; }
     const std::string& path() const { return path_; }

@@ -7,8 +7,9 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-#include <cerrno>
-#include <cstring>
+#include <string_view>
+
+#include "engine/platform/OutputFile.h"
 
 namespace engine {
 
@@ -34,12 +35,20 @@ bool Screenshot::WritePng(const std::string& path, int width, int height,
             dst[x * 3 + 2] = src[x * 4 + 2];
         }
     }
-    errno = 0;
-    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
-        error = "cannot write " + path +
-                (errno ? std::string(": ") + std::strerror(errno) : std::string());
+    // Encoded in memory, then written beside the path and renamed into place: a full disk or
+    // a crash never leaves a cut-off picture where the old one was.
+    std::vector<uint8_t> png;
+    auto collect = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(collect, &png, width, height, 3, rgb.data(), width * 3)) {
+        error = "cannot encode the picture";
         return false;
     }
+    const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+    return OutputFile::Write(path, bytes, error);
     return true;
 }
 

@@ -5,18 +5,22 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
+#include "engine/platform/OutputFile.h"
 
 namespace sdk {
 namespace {
 
 struct LogState {
     std::mutex mutex;
-    std::FILE* file = nullptr;
+    engine::OutputFile file;
     std::string path;
+    std::string lastError;
+    size_t written = 0;  // records in the file so far
     std::deque<std::string> unwritten;  // lines a failed write left behind
     size_t dropped = 0;                 // beyond kMaxUnwritten during a long fault
     bool faultReported = false;
@@ -43,21 +47,18 @@ double Now() {
 }
 
 // Writes pending lines in order; stops at the first failure so nothing is reordered or lost.
+// A line is written whole or not at all (OutputFile cuts back a short write).
 void FlushLocked(LogState& s) {
-    if (!s.file) return;
+    if (!s.file.isOpen()) return;
     size_t done = 0;
     for (; done < s.unwritten.size(); ++done) {
-        const std::string& line = s.unwritten[done];
-        if (std::fwrite(line.data(), 1, line.size(), s.file) != line.size() ||
-            std::fflush(s.file) != 0) {
-            std::clearerr(s.file);
-            break;
-        }
+        if (!s.file.Append(s.unwritten[done], s.lastError)) break;
     }
+    s.written += done;
     s.unwritten.erase(s.unwritten.begin(), s.unwritten.begin() + static_cast<long>(done));
     if (!s.unwritten.empty() && !s.faultReported) {
         s.faultReported = true;
-        engine::Debug::LogError("Event log: cannot write to " + s.path +
+        engine::Debug::LogError("Event log: " + s.lastError +
                                 "; records are kept and written when it works again");
     } else if (s.unwritten.empty()) {
         s.faultReported = false;
@@ -84,21 +85,16 @@ std::string_view LogValueType(const LogValue& v) {
 bool EventLog::Open(const std::string& path, std::string& error) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.file) {
-        FlushLocked(s);
-        std::fclose(s.file);
-        s.file = nullptr;
-    }
+    s.file.Abandon();
     s.unwritten.clear();
     s.dropped = 0;
+    s.written = 0;
     s.faultReported = false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = path + ": cannot be created";
+    if (!s.file.Open(path, error)) {
+        error = path + ": cannot be created (" + error + ")";
         s.path.clear();
         return false;
     }
-    s.file = f;
     s.path = path;
     return true;
 }
@@ -106,25 +102,33 @@ bool EventLog::Open(const std::string& path, std::string& error) {
 size_t EventLog::Close() {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    if (!s.file) return 0;
+    if (!s.file.isOpen()) return 0;
     FlushLocked(s);
     const size_t lost = s.unwritten.size() + s.dropped;
-    if (lost)
-        engine::Debug::LogError("Event log: " + std::to_string(lost) +
-                                " records could not be written to " + s.path);
     s.dropped = 0;
-    // A close that fails (a full disk at the last buffered write) loses what was buffered.
-    if (std::fclose(s.file) != 0 && !lost)
-        engine::Debug::LogError("Event log: closing " + s.path + " failed");
-    s.file = nullptr;
     s.unwritten.clear();
-    return lost;
+    if (lost > 0) {
+        // An incomplete log would read as a run that sent less; the old file stays instead.
+        s.file.Abandon();
+        engine::Debug::LogError("Event log: " + std::to_string(lost) +
+                                " records could not be written to " + s.path + " (" +
+                                s.lastError + "); the log was not saved");
+        s.written = 0;
+        return lost;
+    }
+    std::string error;
+    const size_t written = std::exchange(s.written, 0);
+    if (!s.file.Commit(error)) {
+        engine::Debug::LogError("Event log: " + error + "; the log was not saved");
+        return std::max<size_t>(written, 1);
+    }
+    return 0;
 }
 
 bool EventLog::IsOpen() {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    return s.file != nullptr;
+    return s.file.isOpen();
 }
 
 std::string EventLog::Path() {
@@ -175,7 +179,7 @@ void EventLog::Write(EventRecord record) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     for (EventLogCapture* c : s.captures) c->Add(record);
-    if (!s.file) return;
+    if (!s.file.isOpen()) return;
     if (s.unwritten.size() >= kMaxUnwritten) {
         s.unwritten.erase(s.unwritten.begin());
         ++s.dropped;

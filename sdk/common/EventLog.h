@@ -9,8 +9,10 @@
 // the service has one, its error "code". `t` is the engine's real time in seconds (records from
 // other threads take the main thread's latest time, which keeps headless runs reproducible).
 //
-// Thread-safe. Each line is flushed at once so the file is readable while the game runs; a line
-// that cannot be written is kept and retried with the next one, with one error line per fault.
+// Thread-safe. Lines go at once to a temporary file beside the path (readable while the game
+// runs), which Close renames into place: a run never leaves a half-written log where the last
+// one was. A line that cannot be written is kept and retried with the next one, with one error
+// line per fault; a line is written whole or not at all.
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -45,11 +47,12 @@ struct EventRecord {
 
 class EventLog {
 public:
-    // Starts a fresh file (truncates). False, with the reason in `error`, when it cannot be
+    // Starts a fresh log for `path`. False, with the reason in `error`, when it cannot be
     // created; the log then stays closed and records only reach captures.
     static bool Open(const std::string& path, std::string& error);
-    // Writes what it can and closes; returns how many records could not be written (also
-    // reported as an error line), so the program can end with a failure status.
+    // Writes what is left and puts the log in place. Returns how many records could not be
+    // saved (after an error line; the path then keeps what it had), so the program can end
+    // with a failure status.
     static size_t Close();
     static bool IsOpen();
     static std::string Path();

@@ -4,7 +4,7 @@
 //
 //   modules.push_back({"sdk",
 //       [](engine::Engine&, const engine::LaunchOptions& o) { return sdk::Install(o); },
-//       [] { sdk::ShutdownSdks(); }});
+//       [] { return sdk::ShutdownSdks() == 0; }, /*badInput=*/true});
 //
 // `--events-log FILE` opens the event log; every `--sim SECTION.KEY=VALUE` overrides one value
 // of data/sdk_sim.json (for example `--sim firebase.dependencyStatus=UnavailableOther`);
@@ -39,7 +39,7 @@ bool ConfigureFromCommandLine(const SdkOptions& options, std::vector<std::string
 // ConfigureFromCommandLine with the program's options; each problem becomes an error line.
 bool Install(const engine::LaunchOptions& launch);
 
-// At exit: closes the event log. Returns how many records could not be written to it (0 also
+// At exit: closes the event log. Returns how many records could not be saved to it (0 also
 // without a log); the program should then end with a failure status.
 size_t ShutdownSdks();
 

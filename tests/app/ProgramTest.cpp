@@ -201,7 +201,8 @@ TEST(ProgramTest, PrefsDumpOfADamagedStoreFailsAndKeepsTheBytes) {
     const std::string garbage(4096, 'x');
     { std::ofstream(store, std::ios::binary) << garbage; }
     auto r = RunProgram(kProgram, {"--prefs-dump", "--prefs", store});
-    EXPECT_EQ(r.exitCode, 1) << r.out;
+    // Bad input found before anything ran.
+    EXPECT_EQ(r.exitCode, 2) << r.out;
     EXPECT_NE(r.err.find("cannot read the preference store"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find('{'), std::string::npos) << r.out;
     // The damaged bytes are still somewhere in the directory (moved aside or left in place).

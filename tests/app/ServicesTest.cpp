@@ -115,7 +115,10 @@ struct Journal {
                                     (engine::Engine::Current() == &e ? "" : " without engine"));
                     return starts;
                 },
-                [this, name] { lines.push_back(std::string("stop ") + name); }};
+                [this, name] {
+                    lines.push_back(std::string("stop ") + name);
+                    return true;
+                }};
     }
     app::Wiring Wiring(std::vector<app::Module> modules) {
         app::Wiring w;

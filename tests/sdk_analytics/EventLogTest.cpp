@@ -57,17 +57,18 @@ TEST(EventLogTest, RejectionCarriesKindReasonAndCode) {
     EXPECT_FALSE(sdk::EventLog::ToJson(records[1]).contains("code"));
 }
 
-TEST(EventLogTest, FileGetsOneParsableLinePerRecordAsTheyHappen) {
+TEST(EventLogTest, FileGetsOneParsableLinePerRecordAndReplacesTheOldOneAtClose) {
     testsupport::TestEngine engine;
     testsupport::TempDir dir;
     const std::string path = dir.File("events.jsonl");
+    { std::ofstream(path) << "old\n"; }
     std::string error;
     ASSERT_TRUE(sdk::EventLog::Open(path, error)) << error;
     sdk::EventLog::Accepted("gameanalytics", "design", "BuyCashOnAtm");
-    // Readable while the game runs: flushed per line.
-    EXPECT_EQ(ReadLines(path).size(), 1u);
+    // The last run's log stays until this one is complete.
+    EXPECT_EQ(ReadLines(path), std::vector<std::string>{"old"});
     sdk::EventLog::Accepted("firebase", "user_property", "Sessions", {{"value", std::string("1")}});
-    sdk::EventLog::Close();
+    EXPECT_EQ(sdk::EventLog::Close(), 0u);
     const auto lines = ReadLines(path);
     ASSERT_EQ(lines.size(), 2u);
     for (const auto& l : lines) EXPECT_TRUE(nlohmann::json::accept(l)) << l;
@@ -101,19 +102,15 @@ TEST(EventLogTest, NamesThatAreNotUtf8AreWrittenNotLost) {
 
 namespace {
 
-TEST(EventLogTest, WriteFaultIsReportedOnceAndTheRecordsAreKept) {
+TEST(EventLogTest, SpecialFilesAreNotLogs) {
     testsupport::TestEngine engine;
+    testsupport::TempDir dir;
     std::string error;
-    if (!sdk::EventLog::Open("/dev/full", error)) GTEST_SKIP() << "no /dev/full here";
-    engine::LogCapture log;
-    sdk::EventLog::Accepted("firebase", "event", "a");
-    sdk::EventLog::Accepted("firebase", "event", "b");
-    EXPECT_EQ(log.Texts(engine::LogLevel::Error),
-              std::vector<std::string>{"Event log: cannot write to /dev/full; records are kept and "
-                                       "written when it works again"});
-    EXPECT_EQ(sdk::EventLog::Close(), 2u);  // what the program's exit status is made of
-    EXPECT_TRUE(log.Contains("Event log: 2 records could not be written to /dev/full"));
-    EXPECT_EQ(sdk::EventLog::Close(), 0u);
+    EXPECT_FALSE(sdk::EventLog::Open("/dev/null", error));
+    EXPECT_NE(error.find("/dev/null is a character device, not a file"), std::string::npos)
+        << error;
+    EXPECT_FALSE(sdk::EventLog::Open(dir.path(), error));
+    EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
 }
 
 }  // namespace
