@@ -79,6 +79,13 @@ Vector3 VelocityOf(Rigidbody* rb) {
     return rb->velocity();
 }
 
+bool Overlapping(const btCollisionObject* a, const btCollisionObject* b) {
+    const btBroadphaseProxy* pa = a->getBroadphaseHandle();
+    const btBroadphaseProxy* pb = b->getBroadphaseHandle();
+    if (!pa || !pb) return false;
+    return TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
+}
+
 }  // namespace
 
 void WorldImpl::GatherContacts() {
@@ -92,6 +99,9 @@ void WorldImpl::GatherContacts() {
         const Side s1 = SideOf(m->getBody1());
         // A pair that stopped mattering (a body turned kinematic...) keeps a stale manifold.
         if (!PairRelevant(s0, s1)) continue;
+        // Bullet drops the pairs of objects that have moved apart a few at a time, and keeps
+        // their last points until then: a body far past a trigger would still be "inside".
+        if ((s0.trigger || s1.trigger) && !Overlapping(m->getBody0(), m->getBody1())) continue;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             ColliderRecord* r0 = ColliderAt(m->getBody0(), s0, p.m_index0);
@@ -173,7 +183,7 @@ void WorldImpl::DeliverEvents() {
         ColliderRecord* ra = a->record_;
         ColliderRecord* rb = b->record_;
         if (!ra || !rb || ra->serial != e.pair.serialA || rb->serial != e.pair.serialB) continue;
-        if (e.phase == Phase::Enter) {
+        if (e.phase == Phase::Enter && !e.swept) {
             auto it = std::lower_bound(pairs.begin(), pairs.end(), e.pair.key,
                                        [](const Pair& p, const PairKey& k) { return p.key < k; });
             if (it == pairs.end() || it->key != e.pair.key) continue;  // left already
@@ -182,8 +192,10 @@ void WorldImpl::DeliverEvents() {
         Rigidbody* bodyA = ra->owner ? ra->owner->rb : nullptr;
         Rigidbody* bodyB = rb->owner ? rb->owner->rb : nullptr;
         const bool exit = e.phase == Phase::Exit;
-        Deliver(e.phase, e.pair, a, bodyA, b, bodyB, exit ? nullptr : &raw[e.pair.contactBegin],
-                exit ? 0 : e.pair.contactCount);
+        const bool noContacts = exit || e.swept;
+        Deliver(e.phase, e.pair, a, bodyA, b, bodyB,
+                noContacts ? nullptr : &raw[e.pair.contactBegin],
+                noContacts ? 0 : e.pair.contactCount);
     }
     events.clear();
 }

@@ -297,6 +297,7 @@ void WorldImpl::AddBody(Rigidbody* rb) {
     btTransform pose = BodyPose(b.get());
     body->setWorldTransform(pose);
     body->setInterpolationWorldTransform(pose);
+    b->sweepFrom = pose;
     if (!b->kinematic) {
         body->setLinearVelocity(ToBt(rb->velocity_));
         body->setAngularVelocity(ToBt(rb->angularVelocity_));
@@ -544,6 +545,8 @@ void WorldImpl::PlaceBody(BodyRecord* b, const btTransform& pose, bool swept) {
     // A kinematic move keeps the last step's pose, so the step gives the body the velocity of
     // the move; everything else is a teleport.
     if (!(swept && b->kinematic)) body->setInterpolationWorldTransform(pose);
+    // A teleport crosses nothing on its way; a move (MovePosition) is swept in the step.
+    if (!swept) b->sweepFrom = pose;
     body->updateInertiaTensor();
     if (!b->kinematic) body->activate(true);
     UpdateFollowers(b);
@@ -669,6 +672,8 @@ void WorldImpl::Step(float dt) {
         // new ones (refreshed when a ray is cast).
         MarkBoundsStale(b);
     }
+    SweepTriggers();
+    for (auto& b : bodies) b->sweepFrom = b->body->getWorldTransform();
     DeliverEvents();
 }
 

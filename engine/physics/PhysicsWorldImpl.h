@@ -59,6 +59,9 @@ struct BodyRecord {
     std::vector<ColliderRecord*> solids;
     std::vector<ColliderRecord*> triggers;
     btVector3 stepVelocity{0, 0, 0};  // for Collision.relativeVelocity
+    // Where the body was at the end of the last step (or its last teleport): a step's move,
+    // from there to where it ends, is swept for triggers it would otherwise jump over.
+    btTransform sweepFrom = btTransform::getIdentity();
     uint64_t stamp = 0;
     bool kinematic = false;  // as built
     bool inWorld = false;
@@ -150,6 +153,10 @@ public:
     };
     enum class Phase { Enter, Stay, Exit };
     void GatherContacts();
+    // Triggers that a body moving faster than its own size crossed inside one step, touching
+    // them neither before nor after: each gets an enter and an exit in this step
+    // (PhysicsSweeps.cpp).
+    void SweepTriggers();
     void DeliverEvents();
     // Pairs of a collider leaving the world: removed now, exits returned for delivery.
     struct Leaving {
@@ -192,6 +199,7 @@ public:
     struct Event {
         Phase phase;
         Pair pair;
+        bool swept = false;  // a crossing found by SweepTriggers, never in `pairs`
     };
     std::vector<Event> events;
     std::vector<char> cleanScratch;

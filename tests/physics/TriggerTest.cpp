@@ -231,3 +231,60 @@ TEST_F(TriggerTest, ADynamicBodyFallsThroughATrigger) {
 
 }  // namespace
 }  // namespace physicstest
+
+namespace physicstest {
+namespace {
+
+// Bodies moved by position jump from pose to pose; one that moves more than its own size in a
+// step can start before a thin zone and end beyond it. The crossing is still reported, once.
+TEST_F(TriggerTest, ABodyThatJumpsAcrossAZoneInOneStepEntersAndExitsIt) {
+    struct Case {
+        const char* what;
+        float perStep;    // units moved per fixed step
+        float thickness;  // of the zone, along the motion
+        bool kinematic;
+    };
+    const std::vector<Case> cases = {{"kinematic, 3 per step, thin zone", 3.f, 0.1f, true},
+                                     {"dynamic, 3 per step, thin zone", 3.f, 0.1f, false},
+                                     {"dynamic, 50 per step, 2-unit zone", 50.f, 2.f, false},
+                                     {"kinematic, 500 per step, 2-unit zone", 500.f, 2.f, true}};
+    // Side by side, far enough apart not to meet.
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const float x = 20.f * static_cast<float>(i);
+        const std::string n = std::to_string(i);
+        BoxCollider* zone = Box("zone" + n, {x, 0, 0}, {4, 4, c.thickness}, 0, true);
+        Record(zone->gameObject());
+        // Starts half a step before the zone, so no pose of it overlaps the zone.
+        GameObject* racer = Object("racer" + n, {x, 0, -c.perStep * 0.5f - 0.3f});
+        racer->AddComponent<CapsuleCollider>();
+        auto* rb = racer->AddComponent<Rigidbody>();
+        rb->SetIsKinematic(c.kinematic);
+        rb->SetUseGravity(false);
+        racer->AddComponent<Mover>()->step = {0, 0, c.perStep};
+    }
+    Steps(4);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string n = std::to_string(i);
+        Lines mine;
+        for (const std::string& line : log)
+            if (line.rfind("zone" + n + ":", 0) == 0) mine.push_back(line);
+        EXPECT_EQ(mine, (Lines{"zone" + n + ": trigger-enter racer" + n,
+                               "zone" + n + ": trigger-exit racer" + n}));
+    }
+}
+
+TEST_F(TriggerTest, ATeleportAcrossAZoneCrossesNothing) {
+    Zone();
+    GameObject* racer = Object("racer", {0, 0, -5});
+    racer->AddComponent<SphereCollider>();
+    racer->AddComponent<Rigidbody>()->SetUseGravity(false);
+    Steps();
+    racer->GetComponent<Rigidbody>()->SetPosition({0, 0, 5});
+    Steps(2);
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+}  // namespace
+}  // namespace physicstest
