@@ -69,7 +69,8 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     }
     const int fd = CreateBeside(path, temp_);
     if (fd < 0) {
-        error = "cannot create a file in " + Folder(path) + " (" + Reason(errno) + ")";
+        error = "cannot write " + path + " (no file can be made in " + Folder(path) + ": " +
+                Reason(errno) + ")";
         temp_.clear();
         return false;
     }

@@ -536,8 +536,8 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(
             const std::string readOnly = WriteProblem(path);
             if (!readOnly.empty()) {
                 return inMemory(conn.db, true,
-                                "PlayerPrefs: " + path + " cannot be written (" + readOnly +
-                                    "); its preferences are read");
+                                "PlayerPrefs: " + path + " can be read but not written (" +
+                                    readOnly + ")");
             }
             if (found.verdict == Verdict::Unreadable)
                 return inMemory(conn.db, true,

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "engine/prefs/PlayerPrefs.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/support/TestEngine.h"
@@ -203,6 +205,53 @@ TEST(RunFilesTest, TwoFirstStartsOnAFreshStoreBothSave) {
         ASSERT_FALSE(j.is_discarded()) << dump.out << dump.err;
         EXPECT_GE(j.value("Level", 0), 1) << dump.out;
     }
+}
+
+TEST(RunFilesTest, AStoreOnAReadOnlyDiskIsReadDumpedAndNamedForWhatItIs) {
+    if (access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "no unshare";
+    testsupport::TempDir dir;
+    fs::create_directory(dir.File("ro"));
+    const std::string store = dir.File("ro/prefs.db");
+    SeedStore(store);
+    // The folder bind-mounted read-only in a user namespace, then a dump and a run.
+    const std::string script =
+        "mount --bind \"$1\" \"$1\" && mount -o remount,ro,bind \"$1\" || exit 77; "
+        "\"$2\" --prefs \"$1/prefs.db\" --prefs-dump || exit 10; "
+        "\"$2\" --headless --frames 5 --prefs \"$1/prefs.db\" || exit 11";
+    auto r = RunProgram("/usr/bin/unshare", {"-m", "-r", "/bin/sh", "-c", script, "sh",
+                                             dir.File("ro"), kProgram});
+    if (r.exitCode == 77) GTEST_SKIP() << "no user namespaces here: " << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto dump = nlohmann::json::parse(r.out.substr(0, r.out.find("morphway:")), nullptr, false);
+    ASSERT_FALSE(dump.is_discarded()) << r.out;
+    EXPECT_EQ(dump.value("Level", -1), 7);
+    EXPECT_NE(r.err.find(store + " can be read but not written (Read-only file system)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("No such file or directory"), std::string::npos) << r.err;
+}
+
+TEST(RunFilesTest, AStoreAnotherProgramKeepsLockedIsUsedInMemoryAndTheHolderNamed) {
+    testsupport::TempDir dir;
+    const std::string store = dir.File("prefs.db");
+    SeedStore(store);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('x', 1)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    auto r = RunProgram(kProgram, {"--headless", "--frames", "5", "--prefs", store});
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("PlayerPrefs: cannot write " + store + ": process " +
+                         std::to_string(getpid())),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("keeps it locked; preferences are kept in memory"), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(StoreIntact(store));
 }
 
 TEST(RunFilesTest, ExitStatusFollowsOneRule) {

@@ -235,7 +235,7 @@ std::vector<ReadOnlyPlace> ReadOnlyPlaces() {
              WriteStoreWithProgress(dir + "/prefs.db");
              return dir + "/prefs.db";
          },
-         true, "PlayerPrefs: cannot ", true},
+         true, "PlayerPrefs: {path} can be read but not written (Permission denied)", true},
         {"damaged_store_in_a_read_only_directory",
          [](const std::string& dir) {
              WriteFile(dir + "/prefs.db", RandomBytes(4096));
