@@ -100,7 +100,10 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag) {
 }
 
 // Regenerate on purpose only (see the top of this file).
-constexpr uint64_t kGoldenPositions = 0xc13462258caa672dull;
+// Positions last changed when the finish gate was made as tall as the sky: the bigger trigger
+// reorders Bullet's broadphase pairs, so contact solving differs in the last float bits (under
+// a thousandth of a unit; no race time and no byte of the event log moved).
+constexpr uint64_t kGoldenPositions = 0xb20fc115ba41d9ecull;
 constexpr uint64_t kGoldenEvents = 0xb33708d37c56cef3ull;
 
 TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
