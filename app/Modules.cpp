@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "dino_race/DinoContent.h"
 #include "engine/anim/AnimPrefabLoaders.h"
 #include "engine/anim/Tweens.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPrefabLoaders.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/data/ContentSet.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -134,16 +136,30 @@ Module Ads() {
             nullptr};
 }
 
-Module RaceContent() {
-    // Broken race content stops the program with every problem listed, instead of a race on
-    // half the data.
-    return {"race_content",
-            [](engine::Engine&, const engine::LaunchOptions& o) {
-                ::RaceContent::Register(engine::ContentSet::Process());
-                return engine::ContentSet::Process().LoadLogged(o.dataDir);
+namespace {
+
+// Registers the tables of the given modules with the process content set, then loads the set
+// in one pass, so names one module's table uses from another's are checked. Broken content
+// stops the program with every problem listed, instead of a run on half the data.
+Module LoadContent(const char* name, std::vector<void (*)(engine::ContentSet&)> registrations) {
+    return {name,
+            [registrations](engine::Engine&, const engine::LaunchOptions& o) {
+                engine::ContentSet& set = engine::ContentSet::Process();
+                for (auto add : registrations) add(set);
+                return set.LoadLogged(o.dataDir);
             },
             nullptr,
             /*badInput=*/true};
+}
+
+}  // namespace
+
+Module Content() {
+    return LoadContent("content", {::RaceContent::Register, ::DinoContent::Register});
+}
+
+Module RaceContent() {
+    return LoadContent("race_content", {::RaceContent::Register});
 }
 
 Module RaceVisuals() {
@@ -172,8 +188,8 @@ std::vector<Module> BuildModules() {
     // Prefs first in, last out: components may still write preferences in OnApplicationQuit.
     // "ads" after "sdk": the simulated networks read their settings from the loaded
     // configuration.
-    return {Prefs(), Physics(), Anim(),        Audio(),       Ui(),    Render(),
-            Sdk(),   Ads(),     RaceContent(), RaceVisuals(), RaceUi()};
+    return {Prefs(), Physics(), Anim(),    Audio(),       Ui(),    Render(),
+            Sdk(),   Ads(),     Content(), RaceVisuals(), RaceUi()};
 }
 
 }  // namespace app

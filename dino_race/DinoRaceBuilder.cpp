@@ -38,8 +38,8 @@ const std::pair<SoundType, const char*> kSounds[] = {
     {SoundType::SkeetsGain, "skeets_gain"},
     {SoundType::RewardedBtn, "rewarded_enter"}};
 
-SoundManager* BuildSound(float musicVolume) {
-    GameObject* go = GameObject::Create("SoundManager");
+SoundManager* BuildSound(Scene& scene, float musicVolume) {
+    GameObject* go = GameObject::CreateIn(scene, "SoundManager");
     auto* sm = go->AddComponent<SoundManager>();
     auto source = [go](bool loop) {
         auto* s = go->AddComponent<AudioSource>();
@@ -65,25 +65,24 @@ SoundManager* BuildSound(float musicVolume) {
 }  // namespace
 
 DinoRaceRefs BuildDinoRace(Scene& scene, const DinoRaceOptions& options) {
-    (void)scene;
     const DinoContent& content = options.content ? *options.content : DinoContent::Get();
     AwakeBatch batch;
     DinoRaceRefs refs;
 
-    refs.sound = BuildSound(content.scene.musicVolume);
+    refs.sound = BuildSound(scene, content.scene.musicVolume);
 
-    GameObject* dataGo = GameObject::Create("DataManager");
+    GameObject* dataGo = GameObject::CreateIn(scene, "DataManager");
     refs.dataManager = dataGo->AddComponent<DataManager>();
     refs.dataManager->dinoData = &content.dinoData;
     refs.dataManager->platformData = &content.platforms;
     refs.dataManager->dinoSpritesData = content.sprites;
     refs.dataManager->dinoUpgradePrices = content.prices;
 
-    GameObject* sun = GameObject::Create("Sun");
+    GameObject* sun = GameObject::CreateIn(scene, "Sun");
     sun->transform()->SetEulerAngles(Vector3(50.f, -30.f, 0.f));
     sun->AddComponent<Light>();
 
-    GameObject* camGo = GameObject::Create("Main Camera");
+    GameObject* camGo = GameObject::CreateIn(scene, "Main Camera");
     camGo->tag = "MainCamera";
     const DinoSceneValues& sv = content.scene;
     camGo->AddComponent<Camera>()->farClipPlane = sv.farClipPlane;
@@ -105,7 +104,7 @@ DinoRaceRefs BuildDinoRace(Scene& scene, const DinoRaceOptions& options) {
     cam->zMinMax = sv.zMinMax;
 
     // Before the racers: its Start builds the course they wait for.
-    GameObject* levelGo = GameObject::Create("LevelManager");
+    GameObject* levelGo = GameObject::CreateIn(scene, "LevelManager");
     refs.levelManager = levelGo->AddComponent<LevelManager>();
     LevelManager* lm = refs.levelManager;
     lm->levelShuffleType = content.levels.levelShuffleType;
@@ -115,7 +114,7 @@ DinoRaceRefs BuildDinoRace(Scene& scene, const DinoRaceOptions& options) {
     lm->testLevelIndex = options.level;
     lm->cameraController = cam;
 
-    GameObject* racersRoot = GameObject::Create("Racers");
+    GameObject* racersRoot = GameObject::CreateIn(scene, "Racers");
     const int computers = std::clamp(
         options.computerRacers >= 0 ? options.computerRacers : content.ai.computerRacers, 0, 3);
     for (int i = 0; i <= computers; ++i) {
@@ -138,7 +137,7 @@ DinoRaceRefs BuildDinoRace(Scene& scene, const DinoRaceOptions& options) {
     cam->target = refs.player->transform();
 
     if (options.autoplay) {
-        GameObject* botGo = GameObject::Create("DinoAutoplay");
+        GameObject* botGo = GameObject::CreateIn(scene, "DinoAutoplay");
         refs.bot = botGo->AddComponent<DinoAutoplay>();
         refs.bot->player = refs.player;
         refs.bot->quitWhenDone = options.quitWhenDone;

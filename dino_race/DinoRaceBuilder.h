@@ -3,7 +3,8 @@
 // camera, the level manager (which builds the course when the scene starts), the player's
 // racer and the computer racers, and with `autoplay` a bot for the player. The race runs with
 // no interface; one publishes itself as DinoRaceInterface::current and wires its buttons to
-// the refs returned here.
+// the refs returned here (the dino scene hands them to its extensions: SceneExtensions::
+// Add<DinoRaceRefs>(SceneId::DinoRace, ...)).
 #include <vector>
 
 namespace engine {
@@ -26,6 +27,8 @@ struct DinoRaceOptions {
     const DinoContent* content = nullptr;  // null: DinoContent::Get()
 };
 
+// The race's objects, as the dino scene hands them to its extensions; an interface may set
+// `bot->tapDino` so the bot taps its buttons.
 struct DinoRaceRefs {
     DataManager* dataManager = nullptr;
     LevelManager* levelManager = nullptr;

@@ -1,6 +1,7 @@
 #include "scenes/SceneRegistry.h"
 
 #include "engine/core/SceneManager.h"
+#include "scenes/DinoScene.h"
 #include "scenes/LoaderScene.h"
 #include "scenes/RaceScene.h"
 #include "scenes/RaceSceneSettings.h"
@@ -22,6 +23,7 @@ bool RegisterScenes(const engine::LaunchOptions& launch) {
     SceneRegistry scenes(launch);
     scenes.Add(SceneId::Loader, BuildLoaderScene);
     scenes.Add<RaceSceneSettings>(SceneId::VehicleRace, BuildRaceScene);
+    scenes.Add(SceneId::DinoRace, BuildDinoScene);
     if (!scenes.problems().empty()) scenes.problems().Log();
     return scenes.ok();
 }

@@ -6,15 +6,19 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "boot/CameraController.h"
 #include "boot/SplashManager.h"
+#include "dino_race/LevelManager.h"
+#include "dino_race/SoundManager.h"
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "monetization/ads/AdsManager.h"
+#include "monetization/events/EventsTracker.h"
 #include "scenes/RaceScene.h"
 #include "scenes/RaceSceneSettings.h"
 #include "scenes/SceneRegistry.h"
@@ -47,6 +51,9 @@ const MustHold kMustHold[] = {
     {SceneId::VehicleRace,
      {"GameManager", "GameDataManager", "TutorialHandler", "Sun", "Racers", "Player", "Opponent1",
       "Opponent2", "Opponent3", "Main Camera", "Level", "LEVELMANAGER"}},
+    {SceneId::DinoRace,
+     {"DataManager", "Sun", "Main Camera", "LevelManager", "Racers", "Player", "Opponent1",
+      "Opponent2", "Opponent3"}},
 };
 
 TEST_F(RegisteredScenes, EachBuildsWhatItMustHoldWithoutAnError) {
@@ -94,10 +101,45 @@ TEST_F(RegisteredScenes, EachBuildsWhatItMustHoldWithoutAnError) {
             ASSERT_NE(CameraController::inst, nullptr);
             EXPECT_EQ(CameraController::inst->target, InActive("Player")->transform());
         }
+        if (id == SceneId::DinoRace) {
+            ASSERT_NE(LevelManager::Instance, nullptr);
+            EXPECT_TRUE(LevelManager::Instance->currentLevelLoaded) << "the course is built";
+            ASSERT_NE(CameraController::inst, nullptr);
+            EXPECT_EQ(CameraController::inst->target, InActive("Player")->transform());
+            EXPECT_NE(SoundManager::Instance, nullptr);
+        }
     }
-    EXPECT_GE(registered, 2) << "the loader and the vehicle race at least";
+    EXPECT_GE(registered, 3) << "the loader, the vehicle race and the dino race at least";
     EXPECT_EQ(engine::SceneManager::sceneCountInBuildSettings(), registered)
         << "a scene registered under an index that has no SceneId";
+}
+
+// The dino race is entered straight from the command line: nothing of the loader, the ads or
+// the analytics may start on the way, in its scene or in the persistent one, during a race.
+TEST_F(RegisteredScenes, TheDinoRaceStartsNoLoaderAdsOrAnalytics) {
+    engine::LaunchOptions o = launch();
+    o.autoplay = true;
+    ASSERT_TRUE(RegisterScenes(o));
+    engine::LogCapture log;
+    t.engine().SwitchScene(BuildIndex(SceneId::DinoRace));
+    t.Seconds(8.0);
+    ASSERT_EQ(Active(), BuildIndex(SceneId::DinoRace));
+    ASSERT_NE(LevelManager::Instance, nullptr);
+    EXPECT_EQ(LevelManager::Instance->currentLevelState, LevelSate::InPlay)
+        << "the bot tapped play";
+    EXPECT_EQ(Monetization::AdsManagement::AdsManager::Instance, nullptr);
+    EXPECT_EQ(Monetization::EventsTracking::EventsTracker::Instance, nullptr);
+    for (engine::Scene* scene : {&t.engine().activeScene(), &t.engine().persistentScene()})
+        for (engine::Component* c : scene->components()) {
+            // Every class of the ads and analytics layers lives in the Monetization namespace.
+            const std::string type = typeid(*c).name();
+            EXPECT_EQ(type.find("Monetization"), std::string::npos)
+                << type << " on " << c->gameObject()->name << " in " << scene->name();
+            EXPECT_EQ(dynamic_cast<SplashManager*>(c), nullptr)
+                << "the loader in " << scene->name();
+        }
+    EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty())
+        << Joined(log.Texts(engine::LogLevel::Error));
 }
 
 TEST_F(RegisteredScenes, TheRaceTakesItsRacersAndCameraFromItsDataFile) {

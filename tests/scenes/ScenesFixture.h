@@ -1,7 +1,8 @@
 #pragma once
 // The game's scenes as the program runs them, headless: app::Services with the game's modules
 // (a fresh in-memory store, physics, tweens, silent audio, the event system, the simulated
-// SDKs and ads, the race content and its interface); each test registers the scenes it needs.
+// SDKs and ads, every game table and the race interface); each test registers the scenes it
+// needs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,8 +22,8 @@ namespace scenestest {
 inline app::Wiring ScenesWiring() {
     using namespace app::modules;
     app::Wiring w;
-    w.modules = {PrefsInMemory(), Physics(), Anim(), Audio(),       Ui(),
-                 Sdk(),           Ads(),     RaceContent(), RaceVisuals(), RaceUi()};
+    w.modules = {PrefsInMemory(), Physics(), Anim(),    Audio(),       Ui(),
+                 Sdk(),           Ads(),     Content(), RaceVisuals(), RaceUi()};
     return w;
 }
 
