@@ -1,5 +1,6 @@
-// The whole program, headless and autoplayed with a fixed seed, against a hash committed in the
-// tree: the racers' positions every frame and every byte of the event log. A change that alters
+// The whole program, headless and autoplayed with a fixed seed, against hashes committed in the
+// tree: the racers' positions every frame and every byte of the event log, for the game from
+// the loader and for the dino race. A change that alters
 // the simulation fails here with the new value; regenerate it only on purpose, after reviewing
 // why the run changed (MORPHWAY_PRINT_GOLDEN=1 prints the values without failing).
 #include <gtest/gtest.h>
@@ -12,11 +13,17 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Services.h"
+#include "dino_race/LevelManager.h"
+#include "dino_race/MainController.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Transform.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "tests/support/TestEngine.h"
 #include "vehicle_race/GameManager.h"
 #include "vehicle_race/VehicleMainController.h"
@@ -36,6 +43,13 @@ struct Fnv1a {
     }
 };
 
+void AddPosition(Fnv1a& hash, const engine::Transform* t) {
+    const engine::Vector3 p = t->position();
+    hash.Add(p.x);
+    hash.Add(p.y);
+    hash.Add(p.z);
+}
+
 // Samples every racer of the running race at the end of each frame.
 class RacerSampler : public engine::EngineSystem {
 public:
@@ -43,15 +57,32 @@ public:
     void EndOfFrame() override {
         GameManager* gm = GameManager::instance;
         if (!gm) return;
-        for (VehicleMainController* r : gm->vehicleMainControllers) {
-            if (!r) continue;
-            const engine::Vector3 p = r->transform()->position();
-            hash_.Add(p.x);
-            hash_.Add(p.y);
-            hash_.Add(p.z);
+        for (VehicleMainController* r : gm->vehicleMainControllers)
+            if (r) AddPosition(hash_, r->transform());
+        ++samples_;
+    }
+
+private:
+    Fnv1a& hash_;
+    int& samples_;
+};
+
+// The same for the dino race: its racers are the children of "Racers", the player first.
+class DinoSampler : public engine::EngineSystem {
+public:
+    explicit DinoSampler(Fnv1a& hash, int& samples) : hash_(hash), samples_(samples) {}
+    void EndOfFrame() override {
+        if (!LevelManager::Instance) return;
+        lastStage = LevelManager::Instance->LastLoadedStageID();
+        engine::GameObject* racers = engine::GameObject::Find("Racers");
+        if (!racers) return;
+        for (engine::Transform* r : racers->transform()->children()) {
+            if (!r->gameObject()->GetComponent<MainController>()) continue;
+            AddPosition(hash_, r);
         }
         ++samples_;
     }
+    static inline int lastStage = 0;  // the level the race played (1 = the first)
 
 private:
     Fnv1a& hash_;
@@ -65,32 +96,43 @@ struct RunHashes {
     size_t eventBytes = 0;
 };
 
-RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag) {
+// The program from `scene`, autoplayed with seed 7 for `seconds` of game time, on a store that
+// holds `stored` beforehand.
+template <class Sampler>
+RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, int scene,
+                     double seconds, const std::vector<std::pair<std::string, int>>& stored = {}) {
     engine::StaticReset::ResetAll();
     engine::LaunchOptions o;
     o.headless = true;
     o.autoplay = true;
     o.seed = 7;
     o.seedGiven = true;
-    o.seconds = 150.0;  // the loader, two races with their result flows, the third under way
+    o.scene = scene;
+    o.seconds = seconds;
     o.prefsPath = dir.File(tag + ".db");
     o.eventsLog = dir.File(tag + ".jsonl");
     o.dataDir = testsupport::SourceDir() + "/data";
     o.logLevel = engine::LogLevel::Off;
+    if (!stored.empty()) {
+        engine::PlayerPrefs::Open(o.prefsPath);
+        for (const auto& [key, value] : stored) engine::PlayerPrefs::SetInt(key, value);
+        engine::PlayerPrefs::Close();
+    }
 
     RunHashes out;
     Fnv1a positions;
     {
         app::Services services(o);
         EXPECT_EQ(services.Start(), 0);
-        services.engine().AddSystem(std::make_unique<RacerSampler>(positions, out.samples));
+        services.engine().AddSystem(std::make_unique<Sampler>(positions, out.samples));
         EXPECT_EQ(services.Run().exitCode, 0);
         services.Shutdown();
     }
     engine::StaticReset::ResetAll();
 
     std::ifstream log(o.eventsLog, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(log)),
+                            std::istreambuf_iterator<char>());
     Fnv1a events;
     events.Add(bytes.data(), bytes.size());
     out.positions = positions.h;
@@ -108,7 +150,8 @@ constexpr uint64_t kGoldenEvents = 0xb33708d37c56cef3ull;
 
 TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
-    const RunHashes a = RunProgram(dir, "a");
+    // The loader, two races with their result flows, the third under way.
+    const RunHashes a = RunProgram<RacerSampler>(dir, "a", 0, 150.0);
     ASSERT_GT(a.samples, 1000) << "the race never ran";
     ASSERT_GT(a.eventBytes, 0u) << "the run wrote no event log";
 
@@ -118,9 +161,30 @@ TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
                     a.positions, a.events, a.samples, a.eventBytes);
         return;
     }
-    EXPECT_EQ(a.positions, kGoldenPositions) << "racer positions changed: new value 0x" << std::hex
-                                             << a.positions;
+    EXPECT_EQ(a.positions, kGoldenPositions)
+        << "racer positions changed: new value 0x" << std::hex << a.positions;
     EXPECT_EQ(a.events, kGoldenEvents) << "event log changed: new value 0x" << std::hex << a.events;
+}
+
+// A dino race entered from the command line on the level that offers all six species (the
+// stored position 11), past the player's result and every computer racer's finish. The dino
+// mode reports to no analytics back-end, so its event log stays empty.
+constexpr uint64_t kGoldenDinoPositions = 0xede97d70d62ed246ull;
+
+TEST(Determinism, AFixedSeedDinoRunMatchesTheCommittedHash) {
+    testsupport::TempDir dir;
+    const RunHashes a = RunProgram<DinoSampler>(dir, "dino", 3, 60.0, {{"LevelIndexer", 11}});
+    ASSERT_GT(a.samples, 3000) << "the dino race never ran";
+    EXPECT_EQ(DinoSampler::lastStage, 12) << "the stored position picks the level";
+    EXPECT_EQ(a.eventBytes, 0u) << "the dino race reached an analytics back-end";
+
+    if (std::getenv("MORPHWAY_PRINT_GOLDEN")) {
+        std::printf("kGoldenDinoPositions = 0x%016" PRIx64 "ull; samples %d\n", a.positions,
+                    a.samples);
+        return;
+    }
+    EXPECT_EQ(a.positions, kGoldenDinoPositions)
+        << "dino racer positions changed: new value 0x" << std::hex << a.positions;
 }
 
 }  // namespace
