@@ -1,11 +1,12 @@
 // The headless dino race against a bare Bullet program doing the same physics work.
 //
 // The reference builds, directly on Bullet, the static colliders of the longest dino level's
-// course (taken from one engine run) and the four racers' capsules. Frame by frame, as the race
-// ran, it moves each capsule to the racer's recorded position and casts its ground probe at
-// every fixed step, steps the world, and casts its front and bottom probes at the end of the
-// frame: the three rays a dino racer casts. The race does all of that plus everything else of
-// the mode (species, animation, computer players, the bot, obstacles, the camera).
+// course (taken from one engine run), the four racers' capsules and the pieces of the obstacles
+// broken on the way. Frame by frame, as the race ran, it moves each capsule to the racer's
+// recorded position and casts its ground probe at every fixed step, steps the world, and casts
+// its front and bottom probes at the end of the frame: the three rays a dino racer casts. The race
+// does all of that plus everything else of the mode (species, animation, computer players, the bot,
+// obstacles, the camera).
 //
 //   bench_dino                          Google Benchmark runs, then the figures:
 //                                       real-time factor, wall ratio per fixed step, memory
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,9 +71,20 @@ struct RacerFrame {
     btVector3 frontOfs;
     float frontLen, bottomLen, height;
 };
+// A body other than a racer's (the pieces of a broken obstacle), as it was at a frame's end.
+struct BodyFrame {
+    int id;
+    btTransform pose;
+};
+struct Body {
+    btVector3 half;
+    float mass;
+};
 struct Recording {
     std::vector<StaticBox> boxes;
     std::vector<std::vector<RacerFrame>> frames;  // per frame, per racer
+    std::vector<Body> bodies;                     // every other body the race had, by id
+    std::vector<std::vector<BodyFrame>> others;   // per frame, those in the world
     std::vector<int> stepsInFrame;                // fixed steps each frame ran
     uint64_t fixedSteps = 0;
     size_t objects = 0, components = 0;  // of the race scene
@@ -108,6 +121,12 @@ Recording Record(int level) {
     }
     rec.objects = eng->activeScene().objects().size();
     rec.components = eng->activeScene().components().size();
+    std::map<const engine::Rigidbody*, int> ids;
+    auto racerBody = [&](const engine::Rigidbody* rb) {
+        for (MainController* r : refs.racers)
+            if (r->rb == rb) return true;
+        return false;
+    };
     const uint64_t firstStep = eng->fixedStepSerial();
     for (int f = 0; f < 60 * 180; ++f) {
         const uint64_t before = eng->fixedStepSerial();
@@ -128,6 +147,24 @@ Recording Record(int level) {
             if (!r->crossedFinish) everyone = false;
         }
         rec.frames.push_back(std::move(fr));
+        std::vector<BodyFrame> others;
+        for (engine::Component* c : eng->activeScene().components()) {
+            auto* rb = dynamic_cast<engine::Rigidbody*>(c);
+            if (!rb || !rb->isActiveAndEnabled() || racerBody(rb)) continue;
+            auto* col = rb->gameObject()->GetComponent<engine::Collider>();
+            if (!col) continue;
+            auto [it, added] = ids.emplace(rb, static_cast<int>(rec.bodies.size()));
+            if (added) {
+                const engine::Vector3 size =
+                    engine::Vector3::Scale(col->shape().size, col->transform()->lossyScale());
+                rec.bodies.push_back({btVector3(size.x / 2, size.y / 2, size.z / 2), rb->mass()});
+            }
+            const engine::Vector3 p = rb->transform()->position();
+            const engine::Quaternion q = rb->transform()->rotation();
+            others.push_back({it->second, btTransform(btQuaternion(q.x, q.y, q.z, q.w),
+                                                      btVector3(p.x, p.y, p.z))});
+        }
+        rec.others.push_back(std::move(others));
         if (everyone) break;
     }
     rec.fixedSteps = eng->fixedStepSerial() - firstStep;
@@ -189,10 +226,39 @@ double RunReference(const Recording& rec) {
         world.addRigidBody(body.get());
         bodies.push_back(std::move(body));
     }
+    // The pieces of broken obstacles join the world when the race's do, and leave with them.
+    std::vector<std::unique_ptr<btRigidBody>> pieces(rec.bodies.size());
+    std::vector<std::unique_ptr<btDefaultMotionState>> pieceStates(rec.bodies.size());
+    std::vector<char> inWorld(rec.bodies.size(), 0);
+    for (size_t i = 0; i < rec.bodies.size(); ++i) {
+        shapes.push_back(std::make_unique<btBoxShape>(rec.bodies[i].half));
+        btVector3 inertia;
+        shapes.back()->calculateLocalInertia(rec.bodies[i].mass, inertia);
+        pieceStates[i] = std::make_unique<btDefaultMotionState>();
+        pieces[i] = std::make_unique<btRigidBody>(rec.bodies[i].mass, pieceStates[i].get(),
+                                                  shapes.back().get(), inertia);
+    }
     double hits = 0;
     const btVector3 down(0, -1, 0), up(0, 1, 0), forward(0, 0, 1);
+    std::vector<char> seen(rec.bodies.size());
     for (size_t f = 0; f < rec.frames.size(); ++f) {
         const auto& frame = rec.frames[f];
+        std::fill(seen.begin(), seen.end(), 0);
+        for (const BodyFrame& b : rec.others[f]) {
+            seen[static_cast<size_t>(b.id)] = 1;
+            btRigidBody* body = pieces[static_cast<size_t>(b.id)].get();
+            body->setWorldTransform(b.pose);
+            body->activate(true);
+            if (!inWorld[static_cast<size_t>(b.id)]) {
+                world.addRigidBody(body);
+                inWorld[static_cast<size_t>(b.id)] = 1;
+            }
+        }
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (inWorld[i] && !seen[i]) {
+                world.removeRigidBody(pieces[i].get());
+                inWorld[i] = 0;
+            }
         for (int step = 0; step < rec.stepsInFrame[f]; ++step) {
             for (size_t i = 0; i < bodies.size(); ++i) {
                 const RacerFrame& r = frame[i];
@@ -212,6 +278,8 @@ double RunReference(const Recording& rec) {
             hits += Ray(world, bo, bo + down * r.bottomLen);
         }
     }
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (inWorld[i]) world.removeRigidBody(pieces[i].get());
     for (auto& b : bodies) world.removeRigidBody(b.get());
     for (auto& o : statics) world.removeCollisionObject(o.get());
     return hits;
@@ -284,10 +352,10 @@ void Figures() {
     }
     const double steps = static_cast<double>(rec.fixedSteps);
     std::printf(
-        "\ndino level %d: %.1f s of racing, %llu fixed steps, %zu static colliders; the scene "
-        "has %zu objects, %zu components\n",
-        level, game, static_cast<unsigned long long>(rec.fixedSteps), rec.boxes.size(), rec.objects,
-        rec.components);
+        "\ndino level %d: %.1f s of racing, %llu fixed steps, %zu static colliders, %zu pieces "
+        "of broken obstacles; the scene has %zu objects, %zu components\n",
+        level, game, static_cast<unsigned long long>(rec.fixedSteps), rec.boxes.size(),
+        rec.bodies.size(), rec.objects, rec.components);
     std::printf("headless race    %8.2f ms   %6.0fx real time   (needs >= 300x)\n", race * 1e3,
                 game / race);
     std::printf("bare reference   %8.2f ms\n", ref * 1e3);
