@@ -72,7 +72,7 @@ TEST(DinoProgram, BrokenDinoDataStopsTheProgramWithEveryProblem) {
         SCOPED_TRACE(scene);
         auto r = RunProgram(kProgram, {"--headless", "--frames", "5", "--scene", scene, "--prefs",
                                        dir.File("prefs.db"), "--data", data});
-        EXPECT_NE(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, 2) << "broken data is bad input found before the run";
         EXPECT_NE(r.err.find("dino/species.json: /dinoDatas/0/dinoStats/mass"), std::string::npos)
             << r.err;
         EXPECT_NE(r.err.find("dino/levels.json: /levels/1/platformTypes/0"), std::string::npos)
