@@ -1,11 +1,18 @@
 // The hook by which other modules add objects to a scene by its id: which builds run an
-// extension, in what order, and the typed hand-over between a builder and its extensions.
+// extension, in what order, and the typed hand-over between a builder and its extensions (the
+// vehicle race's and the dino race's).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "dino_race/DinoAutoplay.h"
+#include "dino_race/DinoProgress.h"
+#include "dino_race/DinoRaceBuilder.h"
+#include "dino_race/LevelManager.h"
+#include "dino_race/MainController.h"
 #include "engine/core/Debug.h"
+#include "engine/core/SceneManager.h"
 #include "scenes/RaceScene.h"
 #include "scenes/SceneBuild.h"
 #include "scenes/SceneExtensions.h"
@@ -94,6 +101,39 @@ TEST_F(Extensions, TheRaceHandsOverItsRacersBeforeLevelManagerExists) {
     t.engine().SwitchScene(BuildIndex(SceneId::VehicleRace));
     EXPECT_FALSE(levelManagerYet);
     EXPECT_EQ(racers, 4u);
+}
+
+// The dino race hands its objects to the extensions (the dino interface) once they exist, and
+// the bot switches species through the taps an extension hands it.
+TEST_F(Extensions, TheDinoRaceHandsOverItsRaceAndTheBotTapsThroughIt) {
+    engine::LaunchOptions o = launch();
+    o.autoplay = true;
+    ASSERT_TRUE(RegisterScenes(o));
+    DinoRaceRefs seen;
+    std::vector<DinoType> taps;
+    SceneExtensions::Add<DinoRaceRefs>(SceneId::DinoRace, [&](SceneBuild&, DinoRaceRefs& refs) {
+        seen = refs;
+        ASSERT_NE(refs.bot, nullptr) << "--autoplay adds the bot";
+        refs.bot->tapDino = [&taps, player = refs.player](DinoType d) {
+            taps.push_back(d);
+            player->SwitchToDino(d);
+            return true;
+        };
+    });
+    t.engine().SwitchScene(BuildIndex(SceneId::DinoRace));
+    ASSERT_EQ(seen.racers.size(), 4u);
+    EXPECT_EQ(seen.player, seen.racers.front());
+    EXPECT_EQ(seen.levelManager, LevelManager::Instance);
+    EXPECT_NE(seen.dataManager, nullptr);
+    EXPECT_NE(seen.camera, nullptr);
+    // Level 1 offers one species; the stored position picks one that offers a choice.
+    DinoProgress::SetLevelIndexer(11);
+    engine::SceneManager::LoadScene(BuildIndex(SceneId::DinoRace));
+    t.Seconds(40.0);
+    ASSERT_NE(seen.bot, nullptr);
+    EXPECT_FALSE(taps.empty());
+    EXPECT_EQ(static_cast<int>(taps.size()), seen.bot->switches());
+    EXPECT_TRUE(seen.player->crossedFinish) << "the bot finished through the taps";
 }
 
 }  // namespace
