@@ -87,7 +87,9 @@ TEST(BackendNames, SafeFormTable) {
         EXPECT_EQ(safe, c.safe);
         EXPECT_EQ(Refused(c.kind, safe), std::nullopt) << "the back-end refuses the safe form";
         // A name the back-end accepts is sent as it is.
-        if (!Refused(c.kind, c.name)) EXPECT_EQ(safe, c.name);
+        if (!Refused(c.kind, c.name)) {
+            EXPECT_EQ(safe, c.name);
+        }
         EXPECT_EQ(SafeName(c.kind, safe), safe) << "the safe form is its own safe form";
     }
 }

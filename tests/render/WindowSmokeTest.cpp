@@ -257,13 +257,14 @@ TEST_F(WindowSmoke, ResizingRescalesTheScreenAndTheInterface) {
     Frames(1);
     const float before = s.button->GetComponent<RectTransform>()->screenRect().width;
     SDL_SetWindowSize(window_->window(), 450, 800);
-    for (int i = 0; i < 100 && Screen::width() != 450; ++i) {
+    // The window system applies the size when it gets to it; a loaded machine may take seconds.
+    for (int i = 0; i < 500 && (Screen::width() != 450 || Screen::height() != 800); ++i) {
         SDL_Delay(10);
         Frames(1);
     }
     ASSERT_EQ(Screen::width(), 450);
     EXPECT_EQ(Screen::height(), 800);
-    Frames(1);
+    Frames(2);  // the layout follows the new size on the frame after it is seen
     const Pixels p = Read();
     EXPECT_EQ(p.width, 450);
     EXPECT_EQ(p.height, 800);

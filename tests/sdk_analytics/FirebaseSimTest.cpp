@@ -161,7 +161,7 @@ TEST_F(FirebaseSimTest, EventNameRules) {
          0},
         {"ä" + std::string(40, 'x'), 2},
         {"levelStart\xFF", 2},  // not UTF-8
-        {"\xCC\x81accent", 2},  // a combining mark cannot start a name
+        {"\xCC\x81" "accent", 2},  // a combining mark cannot start a name
     };
     for (const auto& c : cases) {
         events.Clear();
