@@ -302,6 +302,23 @@ bool EventSystem::TapOn(const Component* target, int pointerId) {
     return clicked && clicked == wanted.get();
 }
 
+void EventSystem::QueueTapOn(const Component* target, int pointerId,
+                             std::function<void(bool)> landed) {
+    queuedTaps_.push_back(
+        {Ref<Component>(const_cast<Component*>(target)), pointerId, std::move(landed)});
+}
+
+void EventSystem::PreFrame() {
+    // Taken first: a click handler may queue the next tap, which waits for the next frame.
+    std::vector<QueuedTap> taps;
+    taps.swap(queuedTaps_);
+    for (QueuedTap& tap : taps) {
+        Component* target = tap.target.get();
+        const bool hit = target && TapOn(target, tap.pointerId);
+        if (tap.landed) tap.landed(hit);
+    }
+}
+
 void EventSystem::SetSelectedGameObject(GameObject* go) {
     GameObject* old = selected_.get();
     if (old == go) return;

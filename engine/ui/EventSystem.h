@@ -11,6 +11,7 @@
 // Frame flags (PointerInput): an event fed between two frames, or during the input phase of a
 // frame, belongs to that (next) frame; one fed later in a frame belongs to that frame.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,14 @@ public:
     // Taps the centre of the target's rect through the same path; true when the click reached
     // the handler the target's object leads to (false when covered, hidden or off-canvas).
     bool TapOn(const Component* target, int pointerId = 0);
+    // TapOn at the next input phase, as a finger's tap that comes between two frames: the press
+    // belongs to that frame's input (PointerInput), whatever order the components that read it
+    // run in. The target is looked up then, so one hidden or destroyed meanwhile is not tapped.
+    // `landed` (optional) hears TapOn's answer.
+    void QueueTapOn(const Component* target, int pointerId = 0,
+                    std::function<void(bool landed)> landed = {});
+    // Queued taps not yet delivered.
+    bool HasQueuedTaps() const { return !queuedTaps_.empty(); }
 
     // Typed text for the focused input field (the selected object's InputField).
     void FeedText(std::string_view utf8);
@@ -88,6 +97,7 @@ public:
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(GameObject* go);
 
+    void PreFrame() override;
     void EndOfFrame() override;
 
 private:
@@ -109,7 +119,14 @@ private:
     void UpdateHover(int id, Pointer& p, GameObject* now);
     GameObject* Release(int id, Pointer& p, Vector2 position, bool cancel);
 
+    struct QueuedTap {
+        Ref<Component> target;
+        int pointerId = 0;
+        std::function<void(bool)> landed;
+    };
+
     std::map<int, Pointer> pointers_;
+    std::vector<QueuedTap> queuedTaps_;
     Ref<GameObject> selected_;
     int64_t endedFrame_ = 0;
     int lastPrimary_ = kMouse;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -214,6 +215,53 @@ TEST_F(Click, PointerInputReportsPressesInTheFrameTheyBelongTo) {
 
     // Other buttons than the primary one do not exist.
     EXPECT_FALSE(PointerInput::GetMouseButtonUp(1));
+}
+
+// A tap queued in the middle of a frame (a bot's) comes with the next frame's input, as a
+// finger's between two frames: every reader sees it in that frame, whichever runs first.
+struct TapQueuer : Behaviour {
+    std::function<void()> onUpdate;
+    void Update() override {
+        if (onUpdate) onUpdate();
+    }
+};
+
+TEST_F(Click, AQueuedTapBelongsToTheNextFramesInput) {
+    int clicks = 0;
+    Canvas* canvas = MakeCanvas();
+    Button* b = ButtonAt(canvas, "Play", {0, 0}, {300, 300}, &clicks);
+    auto* reader = GameObject::Create("Reader")->AddComponent<InputProbe>();  // runs first
+    auto* queuer = GameObject::Create("Queuer")->AddComponent<TapQueuer>();
+    t.Frames(1);
+    reader->samples.clear();
+
+    std::vector<bool> landed;
+    queuer->onUpdate = [&] {
+        es.QueueTapOn(b, 0, [&](bool hit) { landed.push_back(hit); });
+        queuer->onUpdate = nullptr;
+    };
+    t.Frames(1);
+    EXPECT_EQ(clicks, 0) << "not in the frame that queued it";
+    EXPECT_TRUE(es.HasQueuedTaps());
+    t.Frames(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(landed, std::vector<bool>{true});
+    ASSERT_EQ(reader->samples.size(), 3u);
+    EXPECT_FALSE(reader->samples[0].held);
+    EXPECT_TRUE(reader->samples[1].down && reader->samples[1].up && reader->samples[1].held);
+    EXPECT_FALSE(reader->samples[2].held);
+
+    // A control hidden, or gone, before the tap's frame is not tapped.
+    es.QueueTapOn(b, 0, [&](bool hit) { landed.push_back(hit); });
+    b->gameObject()->SetActive(false);
+    t.Frames(1);
+    b->gameObject()->SetActive(true);
+    es.QueueTapOn(b, 0, [&](bool hit) { landed.push_back(hit); });
+    Object::DestroyImmediate(b->gameObject());
+    t.Frames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(landed, (std::vector<bool>{true, false, false}));
+    EXPECT_FALSE(es.HasQueuedTaps());
 }
 
 TEST_F(Click, BadPositionsAreRefused) {
