@@ -131,6 +131,7 @@ TEST_F(Result, ClaimWithoutAnAdLeavesThePanel) {
     EXPECT_EQ(PrefsManager::UserCash(), 800);
     EXPECT_TRUE(manager().arrow->_canRotate) << "the arrow moves again";
     EXPECT_TRUE(ui().claimButton->interactable) << "the player may try again";
+    EXPECT_TRUE(Shown(manager().NoThanksButton)) << "or decline";
 }
 
 // Second place pays 300; with the arrow on x5 the offer is 1500, and claiming it adds 1500 in
@@ -145,14 +146,19 @@ TEST_F(Result, ClaimingTheMultipliedRewardForAnAd) {
     ASSERT_EQ(manager().rewardedCashAmount, 1500);
     ASSERT_TRUE(Tap(ui().claimButton));
     EXPECT_FALSE(ui().claimButton->interactable) << "one ad pays once";
+    EXPECT_FALSE(Shown(manager().NoThanksButton)) << "nothing leaves while the ad may pay";
     EXPECT_TRUE(AdShowing());
     WaitForAdToClose();
-    Seconds(0.45);
-    EXPECT_EQ(manager().cash, 800) << "paid 0.5 s after the reward";
-    Seconds(0.1);
-    EXPECT_EQ(manager().cash, 500 + 1500);
+    for (int i = 0; i < 6 && manager().cash == 800; ++i) Frames(1);  // the network's report
+    EXPECT_EQ(manager().cash, 500 + 1500) << "the reward is stored when it comes";
     EXPECT_EQ(PrefsManager::UserCash(), 2000);
     EXPECT_FALSE(Shown(manager().NoThanksButton));
+    EXPECT_FALSE(Shown(manager().cashAnim));
+    Seconds(0.45);
+    EXPECT_FALSE(Shown(manager().cashAnim)) << "the coins fly 0.5 s after the reward";
+    Seconds(0.1);
+    EXPECT_TRUE(Shown(manager().cashAnim));
+    EXPECT_EQ(PrefsManager::UserCash(), 2000);
     // The coins fly to the cash display one by one and disappear there before the reload.
     engine::Transform* target = manager().cashAnimParent->transform();
     Seconds(1.35);

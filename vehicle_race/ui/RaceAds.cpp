@@ -11,7 +11,11 @@ bool RaceAds::Available() {
 
 void RaceAds::PlayRewardedAd(std::function<void(bool)> reward, const std::string& placement) {
     if (AdsManager* a = GameServices::LiveAds()) {
-        a->PlayRewardedAd(std::move(reward), placement);
+        // The facade refuses a request while another is in progress (or being paid) and never
+        // answers it; the control that asked hears "not rewarded" instead of waiting for good.
+        const bool busy = static_cast<bool>(a->RewardCompleted);
+        a->PlayRewardedAd(reward, placement);
+        if (busy && reward) reward(false);
         return;
     }
     if (reward) reward(false);

@@ -117,6 +117,8 @@ void RewardedPanelHandler::SavePercentage() {
 }
 
 void RewardedPanelHandler::EnableNoThanksButton() {
+    // Not while the unlock's ad may still pay.
+    if (claiming_) return;
     SetShown(nothanksButtons, true);
 }
 
@@ -130,13 +132,19 @@ void RewardedPanelHandler::OnClickClaim() {
 void RewardedPanelHandler::OnCLickUnlockButton() {
     if (claiming_ || unlocked || !data) return;
     claiming_ = true;
+    // Nothing leaves the panel while the ad may still pay (a late reward after its close).
+    SetShown(nothanksButtons, false);
     engine::Ref<RewardedPanelHandler> self(this);
     RaceAds::PlayRewardedAd(
         [self](bool success) {
             RewardedPanelHandler* p = self.get();
             if (!p) return;
             p->claiming_ = false;
-            if (!success || p->closed_) return;
+            if (p->closed_) return;
+            if (!success) {
+                if (!p->IsInvoking("EnableNoThanksButton")) p->EnableNoThanksButton();
+                return;
+            }
             // The fill must not overwrite the unlock with its own progress afterwards.
             p->stopLerping = true;
             p->unlocked = true;

@@ -52,11 +52,17 @@ void ShapeTransfromButtonHandler::OnClickButton() {
 }
 
 void ShapeTransfromButtonHandler::OnCLickHOverBoard() {
+    if (hoverboardAdAsked_) return;
+    hoverboardAdAsked_ = true;
     engine::Ref<ShapeTransfromButtonHandler> self(this);
     RaceAds::PlayRewardedAd(
         [self](bool success) {
             ShapeTransfromButtonHandler* b = self.get();
-            if (!b || !success) return;
+            if (!b) return;
+            if (!success) {
+                b->hoverboardAdAsked_ = false;  // the player may try again
+                return;
+            }
             b->Invoke("InvokeHoverboard", kHoverboardDelay, [b] { b->InvokeHoverboard(); });
         },
         "HOverboardAd");

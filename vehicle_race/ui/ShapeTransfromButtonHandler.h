@@ -47,4 +47,7 @@ public:
 private:
     engine::Coroutine Reveal();
     bool revealed_ = false;
+    // The hover board's ad was asked for and not refused: one ad buys it once, so a second
+    // tap (even in the frame its reward comes) starts nothing.
+    bool hoverboardAdAsked_ = false;
 };

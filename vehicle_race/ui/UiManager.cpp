@@ -162,6 +162,8 @@ void UiManager::WinPanel() {
 }
 
 void UiManager::EnableNothanks() {
+    // Not while the claim's ad may still pay, nor once it has.
+    if (claiming_ || rewardStored_) return;
     SetShown(NoThanksButton, true);
 }
 
@@ -171,11 +173,14 @@ void UiManager::UpdateAdCashValue(int amount) {
 }
 
 void UiManager::RewardedCash() {
-    if (claiming_ || rewardSaved_) return;
+    if (claiming_ || rewardStored_) return;
     claiming_ = true;
     // The value under the arrow when the player taps is the one paid.
     if (arrow) arrow->StopArrow();
     if (claimButton) claimButton->interactable = false;
+    // Nothing leaves the panel while the ad may still pay: its close waits a moment for a
+    // reward the network sends late.
+    SetShown(NoThanksButton, false);
     engine::Ref<UiManager> self(this);
     RaceAds::PlayRewardedAd(
         [self](bool success) {
@@ -183,23 +188,32 @@ void UiManager::RewardedCash() {
             if (!ui) return;
             ui->claiming_ = false;
             if (success) {
+                // The reward is the player's from now on; the coins and the reload follow.
+                ui->StoreRewardedCash();
                 ui->Invoke("SaveRewardedCash", kSaveRewardDelay, [ui] { ui->SaveRewardedCash(); });
                 return;
             }
             // A failed or skipped ad leaves the panel as it was.
             if (ui->arrow) ui->arrow->RotateArrow();
             if (ui->claimButton) ui->claimButton->interactable = true;
+            if (!ui->IsInvoking("EnableNothanks")) ui->EnableNothanks();
         },
         "RewardedCashAd");
+}
+
+void UiManager::StoreRewardedCash() {
+    if (rewardStored_) return;
+    rewardStored_ = true;
+    SetShown(NoThanksButton, false);
+    if (arrow) arrow->StopArrow();
+    cash = cash - levelCash + rewardedCashAmount;
+    PrefsManager::SetUserCash(cash);
 }
 
 void UiManager::SaveRewardedCash() {
     if (rewardSaved_) return;
     rewardSaved_ = true;
-    SetShown(NoThanksButton, false);
-    if (arrow) arrow->StopArrow();
-    cash = cash - levelCash + rewardedCashAmount;
-    PrefsManager::SetUserCash(cash);
+    StoreRewardedCash();
 
     if (cashAnim) {
         cashAnim->SetActive(true);

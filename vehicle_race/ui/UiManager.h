@@ -90,6 +90,11 @@ public:
     void OpenSettings();
     void CloseSettings();
 
+    // The claim's rewarded ad is running or waiting for its answer.
+    bool claimInProgress() const { return claiming_; }
+    // The multiplied reward is the player's (stored; coins and the reload follow).
+    bool rewardStored() const { return rewardStored_; }
+
     // The start sequence has begun (the start control was used).
     bool started() const { return started_; }
     // The race was started by the end of the reveal.
@@ -101,9 +106,11 @@ public:
 private:
     engine::Coroutine RevealButtons();
     void ClickSound();
+    void StoreRewardedCash();
 
     bool started_ = false;
     bool raceStarted_ = false;
     bool claiming_ = false;
+    bool rewardStored_ = false;
     bool rewardSaved_ = false;
 };
