@@ -300,6 +300,12 @@ const IconDef kIcons[] = {
          });
          g.Cut([](P p) { return Box(p, {0.5f, 0.25f}, 0.08f, 0.13f, 0.02f); });
      }},
+    // Shown (and spun) on a rewarded-ad button while no ad is ready: the ads settings name it.
+    {"AdLoading",
+     [](Painter& g) {
+         g.Fill([](P p) { return Arc(p, {0.5f, 0.5f}, 0.32f, 0.12f, 90.f, 360.f); });
+         g.Fill([](P p) { return Circle(p, {0.5f, 0.82f}, 0.06f); }, kMid);
+     }},
     {"reload",
      [](Painter& g) {
          g.Fill([](P p) { return Arc(p, {0.5f, 0.5f}, 0.3f, 0.1f, 60.f, 350.f); });

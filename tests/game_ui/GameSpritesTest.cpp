@@ -51,6 +51,7 @@ const struct {
     const char* name;
     uint64_t hash;
 } kIcons[] = {
+    {"AdLoading", 0x0c2b070e4e7eda0aull},
     {"arrow_down", 0x7905f91e963ffc3bull},  {"arrow_left", 0xaabfb5609b862283ull},
     {"arrow_right", 0x77408af423d3c4e3ull}, {"arrow_up", 0x5844fa6b8f4252bbull},
     {"bike", 0xa3a71dde348bbd02ull},        {"boat", 0x0bdbeb8cc6a8eca0ull},

@@ -217,8 +217,8 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
             h->cash = Go(price);
             engine::Image* adBadge = K::Image(Go(card), "Ad", {{0.5f, 0}, {0.5f, 0}}, {0, 46},
                                               {186, 70}, "pill", S::kAd);
-            K::Image(Go(adBadge), "Video", {{0, 0.5f}, {0, 0.5f}}, {36, 0}, {54, 54}, "video",
-                     S::kWhite);
+            S::DecorateRewarded(card, K::Image(Go(adBadge), "Video", {{0, 0.5f}, {0, 0.5f}},
+                                               {36, 0}, {54, 54}, "video", S::kWhite));
             K::Label(Go(adBadge), "Free", K::kStretch, {22, 0}, {-70, -8}, "FREE", 40, S::kWhite);
             h->ad = Go(adBadge);
             Shown(Go(adBadge), false);
@@ -329,7 +329,8 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
             if (type == VehicleType::HoverBoard) {
                 engine::Image* adBadge = K::Image(Go(b), "AdBadge", {{1, 1}, {1, 1}}, {-30, -30},
                                                   {84, 84}, "circle", S::kAd);
-                K::Image(Go(adBadge), "Video", K::kCenter, {0, 0}, {52, 52}, "video", S::kWhite);
+                S::DecorateRewarded(b, K::Image(Go(adBadge), "Video", K::kCenter, {0, 0}, {52, 52},
+                                                "video", S::kWhite));
             }
             engine::Image* hand = K::Image(Go(b), "Hand", {{0.5f, 1}, {0.5f, 1}}, {30, 70},
                                            {150, 150}, "hand", S::kWhite);

@@ -127,7 +127,8 @@ void RacePanels::BuildWinPanel(GameObject* winPanel, UiManager* ui, RaceInterfac
         ui->claimButton = o.claimButton;
         {
             GameObject* c = Go(o.claimButton);
-            K::Image(c, "Video", K::kCenter, {-250, 4}, {96, 96}, "video", S::kWhite);
+            RaceUiStyle::DecorateRewarded(o.claimButton, K::Image(c, "Video", K::kCenter, {-250, 4},
+                                                                  {96, 96}, "video", S::kWhite));
             K::Label(c, "Claim", K::kCenter, {-120, 4}, {150, 100}, "GET", 66, S::kWhite);
             K::Image(c, "Coin", K::kCenter, {10, 4}, {90, 90}, "coin", S::kGold);
             ui->rewardedCash = K::Label(c, "Amount", K::kCenter, {170, 4}, {230, 110}, "1750", 84,
@@ -191,6 +192,9 @@ void RacePanels::BuildVehiclePanel(GameObject* vehiclePanel, const RaceInterface
         {
             GameObject* before = K::Object(Go(o.vehicleClaimButton), "Unlock");
             S::WideFace(before, {640, 180}, S::kAd, "UNLOCK NOW", 64, "video");
+            if (engine::Transform* icon = before->transform()->Find("Icon"))
+                RaceUiStyle::DecorateRewarded(o.vehicleClaimButton,
+                                              icon->GetComponent<engine::Image>());
             GameObject* after = K::Object(Go(o.vehicleClaimButton), "Continue");
             S::WideFace(after, {640, 180}, S::kGreen, "CONTINUE", 70, "check");
             Shown(after, false);

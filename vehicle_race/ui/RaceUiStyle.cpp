@@ -1,5 +1,10 @@
 #include "vehicle_race/ui/RaceUiStyle.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "monetization/ads/RewardedAdButton.h"
+
 using engine::Color;
 
 const char* RaceUiStyle::IconOf(VehicleType type) {
@@ -108,4 +113,12 @@ engine::Color RaceUiStyle::FormColor(VehicleType type) {
             return Color::Hex(0xFFCC80);
     }
     return RaceUiStyle::kWhite;
+}
+
+void RaceUiStyle::DecorateRewarded(engine::Button* button, engine::Image* adIcon) {
+    if (!button || !adIcon) return;
+    auto* deco =
+        button->gameObject()->AddComponent<Monetization::AdsManagement::RewardedAdButton>();
+    deco->adIconImage = adIcon;
+    deco->useSameColor = true;  // the loading icon in the ad icon's colour
 }
