@@ -17,7 +17,24 @@ bool RaceUiBot::Visible(engine::Component* control) const {
     return !b || b->IsInteractable();
 }
 
-bool RaceUiBot::Tap(engine::Component* control) {
+bool RaceUiBot::Tap(engine::Component* control, std::function<void(RaceUiBot&, bool)> landed) {
+    engine::EventSystem* es = engine::EventSystem::current();
+    if (!es || !Visible(control)) return false;
+    tapQueued_ = true;
+    es->QueueTapOn(control, 0,
+                   [self = engine::Ref<RaceUiBot>(this), name = control->name(),
+                    landed = std::move(landed)](bool hit) {
+                       RaceUiBot* bot = self.get();
+                       if (!bot) return;
+                       bot->tapQueued_ = false;
+                       if (!hit)
+                           engine::Debug::LogWarning("RaceUiBot: tap on " + name + " did not land");
+                       if (landed) landed(*bot, hit);
+                   });
+    return true;
+}
+
+bool RaceUiBot::TapNow(engine::Component* control) {
     engine::EventSystem* es = engine::EventSystem::current();
     if (!es || !Visible(control)) return false;
     const bool hit = es->TapOn(control);
@@ -28,7 +45,7 @@ bool RaceUiBot::Tap(engine::Component* control) {
 bool RaceUiBot::TapForm(VehicleType type) {
     ShapeTransfromButtonHandler* h = objects_.FormButton(type);
     if (!h || !h->IsShown()) return false;
-    return Tap(h);
+    return TapNow(h);
 }
 
 void RaceUiBot::LateUpdate() {
@@ -46,7 +63,7 @@ void RaceUiBot::LateUpdate() {
 
 void RaceUiBot::Update() {
     UiManager* ui = objects_.ui;
-    if (!ui) return;
+    if (!ui || tapQueued_) return;
     const float dt = engine::Time::deltaTime();
 
     if (!ui->started()) {
@@ -61,26 +78,64 @@ void RaceUiBot::Update() {
                     return;
                 }
         }
-        if (!startTapped_) startTapped_ = Tap(objects_.startButton);
+        if (!startTapped_)
+            Tap(objects_.startButton, [](RaceUiBot& bot, bool hit) { bot.startTapped_ = hit; });
         return;
     }
 
     if (!panelDone_ && Visible(objects_.vehicleNoThanksButton)) {
         panelClock_ += dt;
         if (panelClock_ >= panelPause) {
-            panelDone_ = Tap(objects_.vehicleNoThanksButton);
             panelClock_ = 0.f;
+            Tap(objects_.vehicleNoThanksButton,
+                [](RaceUiBot& bot, bool hit) { bot.panelDone_ = hit; });
         }
         return;
     }
 
-    if (!winDone_ && Visible(objects_.noThanksButton)) {
-        panelClock_ += dt;
-        if (panelClock_ < panelPause) return;
-        const bool claim = RaceAds::Available() && ui->levelNumber % 2 == 0;
-        if (claim && Visible(objects_.claimButton))
-            winDone_ = Tap(objects_.claimButton);
-        else
-            winDone_ = Tap(objects_.noThanksButton);
+    WinPanel(dt);
+}
+
+void RaceUiBot::WinPanel(float dt) {
+    UiManager* ui = objects_.ui;
+    switch (win_) {
+        case Win::Look: {
+            if (!Visible(objects_.noThanksButton)) return;
+            panelClock_ += dt;
+            if (panelClock_ < panelPause) return;
+            panelClock_ = 0.f;
+            const bool claim = claims_ == 0 && RaceAds::Available() && ui->levelNumber % 2 == 0;
+            if (claim && Visible(objects_.claimButton)) {
+                ++claims_;
+                Tap(objects_.claimButton,
+                    [](RaceUiBot& bot, bool hit) { bot.win_ = hit ? Win::Claimed : Win::Decline; });
+            } else {
+                Tap(objects_.noThanksButton,
+                    [](RaceUiBot& bot, bool hit) { bot.win_ = hit ? Win::Done : Win::Look; });
+            }
+            return;
+        }
+        case Win::Claimed:
+            // The ad runs, or waits a moment after its close for a late reward.
+            if (ui->claimInProgress()) return;
+            // Paid: the coins fly and the panel reloads by itself.
+            if (ui->rewardStored()) {
+                win_ = Win::Done;
+                return;
+            }
+            // Refused, failed or not rewarded: a person gives up on the offer and goes on.
+            win_ = Win::Decline;
+            panelClock_ = 0.f;
+            return;
+        case Win::Decline:
+            if (!Visible(objects_.noThanksButton)) return;
+            panelClock_ += dt;
+            if (panelClock_ < panelPause) return;
+            panelClock_ = 0.f;
+            Tap(objects_.noThanksButton,
+                [](RaceUiBot& bot, bool hit) { bot.win_ = hit ? Win::Done : Win::Decline; });
+            return;
+        case Win::Done:
+            return;
     }
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The autoplay bot's hands on the race interface: it plays the screens as a person would, by
-// tapping the on-screen controls through the pointer event system after short human-like
-// pauses. On the menu it buys one affordable speed upgrade and taps start; on the rewarded
-// vehicle panel it declines; on the win panel it claims the multiplied reward on even levels
-// when an ad can be had, and declines otherwise. The race bot (RaceAutoplay) decides which
-// form to take and asks TapForm to press its button (through its tapForm hook, which the
-// interface builder points at the bot it adds to the canvas).
+// tapping the on-screen controls after short human-like pauses. Its taps on the screens come
+// at the next frame's input, as a person's do (EventSystem::QueueTapOn), so they count as the
+// player's touches (the idle interstitial's timer hears them). On the menu it buys one
+// affordable speed upgrade and taps start; on the rewarded vehicle panel it declines; on the
+// win panel it claims the multiplied reward on even levels when the game has ads, and
+// declines otherwise, or when the ad is refused, fails or pays nothing. The race bot
+// (RaceAutoplay) decides which form to take and asks TapForm to press its button (through its
+// tapForm hook, which the interface builder points at the bot it adds to the canvas).
+#include <functional>
+
 #include "engine/core/Behaviour.h"
 #include "vehicle_race/RaceEnums.h"
 #include "vehicle_race/ui/RaceInterfaceBuilder.h"
@@ -25,16 +29,30 @@ public:
     // A switch the race bot made without a tap still shows on the row.
     void LateUpdate() override;
 
+    // The win panel's claims this scene (at most one).
+    int claims() const { return claims_; }
+
 private:
-    bool Tap(engine::Component* control);
+    // Where the bot is on the win panel.
+    enum class Win { Look, Claimed, Decline, Done };
+
+    // Queues a tap on a shown, interactable control for the next frame's input; `landed`
+    // hears whether it reached the control. False (nothing queued) when it is not tappable.
+    bool Tap(engine::Component* control, std::function<void(RaceUiBot&, bool)> landed = {});
+    // A tap in the middle of the frame, answered at once: the race bot's form switches, which
+    // it needs to know about now (the idle timer is off while racing).
+    bool TapNow(engine::Component* control);
     bool Visible(engine::Component* control) const;
+    void WinPanel(float dt);
 
     RaceInterfaceObjects objects_;
     float menuClock_ = 0.f;
     float panelClock_ = 0.f;
+    bool tapQueued_ = false;  // a tap waits for the next frame's input
     bool upgraded_ = false;
     bool startTapped_ = false;
     bool panelDone_ = false;
-    bool winDone_ = false;
+    Win win_ = Win::Look;
+    int claims_ = 0;
     VehicleType shownForm_ = VehicleType::Stickman;
 };
