@@ -89,7 +89,7 @@ UiManager& RaceUiTest::manager() const {
     return *UiManager::instance;
 }
 
-bool RaceUiTest::EnableAds() {
+bool RaceUiTest::EnableAds(const std::vector<std::string>& sim, bool waitForRewarded) {
     sdk::SdkOptions so;
     so.simConfigPath = testsupport::SourceDir() + "/data/sdk_sim.json";
     so.simOverrides = {"admob.initSeconds=0",
@@ -105,6 +105,7 @@ bool RaceUiTest::EnableAds() {
                        "applovin.fullScreen.skipAfterSeconds=0.2",
                        "applovin.fullScreen.lingerSeconds=0.05",
                        "firebase.dependencyCheckSeconds=0"};
+    so.simOverrides.insert(so.simOverrides.end(), sim.begin(), sim.end());
     std::vector<std::string> errors;
     if (!sdk::ConfigureFromCommandLine(so, errors)) {
         for (const auto& e : errors) ADD_FAILURE() << e;
@@ -113,6 +114,7 @@ bool RaceUiTest::EnableAds() {
     Monetization::AdsManagement::InstallAdSimulation(t.engine());
     auto* ads = Monetization::AdsManagement::CreateAdsObject();
     if (!ads) return false;
+    if (!waitForRewarded) return true;
     for (int i = 0; i < 60 * 20 && !ads->RewardedAdAvailable(); ++i) t.Frames(1);
     if (!ads->RewardedAdAvailable()) {
         ADD_FAILURE() << "no rewarded ad became ready";

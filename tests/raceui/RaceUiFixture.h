@@ -54,9 +54,10 @@ protected:
     const RaceInterfaceObjects& ui() const;
     UiManager& manager() const;
 
-    // Brings the ads layer up with the simulated networks (short load and show times) and
-    // waits until a rewarded ad is ready. False (after a failure) when none becomes ready.
-    bool EnableAds();
+    // Brings the ads layer up with the simulated networks (short load and show times; `sim`:
+    // more --sim settings, over those) and waits until a rewarded ad is ready. False (after a
+    // failure) when none becomes ready; `waitForRewarded` false: does not wait.
+    bool EnableAds(const std::vector<std::string>& sim = {}, bool waitForRewarded = true);
     // Runs frames until no full-screen ad is up (the simulation closes it by itself).
     void WaitForAdToClose(double maxSeconds = 10.0);
     // A full-screen ad is up now.
