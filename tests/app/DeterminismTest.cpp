@@ -142,11 +142,11 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, in
 }
 
 // Regenerate on purpose only (see the top of this file).
-// Positions last changed when the finish gate was made as tall as the sky: the bigger trigger
-// reorders Bullet's broadphase pairs, so contact solving differs in the last float bits (under
-// a thousandth of a unit; no race time and no byte of the event log moved).
-constexpr uint64_t kGoldenPositions = 0xb20fc115ba41d9ecull;
-constexpr uint64_t kGoldenEvents = 0xb33708d37c56cef3ull;
+// Both last changed when the autoplay bot's taps on the screens began to come with the next
+// frame's input, as a person's do: the race starts a frame later, so positions and event times
+// move. (Before that, positions changed when the finish gate was made as tall as the sky.)
+constexpr uint64_t kGoldenPositions = 0x9245ea4912d3c6eaull;
+constexpr uint64_t kGoldenEvents = 0x08844fb07ac0f20bull;
 
 TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
