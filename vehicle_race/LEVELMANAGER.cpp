@@ -1,6 +1,7 @@
 #include "vehicle_race/LEVELMANAGER.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "boot/GameServices.h"
 #include "boot/PrefsManager.h"
@@ -30,13 +31,35 @@ void LEVELMANAGER::SetLevelNumber(int value) {
     engine::PlayerPrefs::SetInt(kLevelKey, value);
 }
 
+int LEVELMANAGER::WrapLevelIndex(int index, int total) {
+    if (total <= 0) return 0;
+    const int r = index % total;  // no overflow for any int
+    return r < 0 ? r + total : r;
+}
+
 void LEVELMANAGER::Awake() {
     Instance = this;
     level = levelNumber();
+    if (level < 0) {
+        // A damaged store: a win count below zero would make every race a tutorial race.
+        engine::Debug::LogWarning("LEVELMANAGER: stored Level " + std::to_string(level) +
+                                  " is negative; counted as 0");
+        level = 0;
+    }
     if (!testing) curLevel = PrefsManager::LevelIndex();
     if (level <= 3 && GameManager::instance) GameManager::instance->tutorial = true;
     if (totalLevels <= 0 && GameDataManager::instance && GameDataManager::instance->levelData)
         totalLevels = static_cast<int>(GameDataManager::instance->levelData->Data.size());
+    if (totalLevels > 0 && (curLevel < 0 || curLevel >= totalLevels)) {
+        // A stored index from a longer table or a damaged store: play a level that exists, and
+        // store it so the correction is made (and logged) once.
+        const int wrapped = WrapLevelIndex(curLevel, totalLevels);
+        engine::Debug::LogWarning("LEVELMANAGER: level index " + std::to_string(curLevel) +
+                                  " is outside the table of " + std::to_string(totalLevels) +
+                                  " levels; playing level " + std::to_string(wrapped));
+        curLevel = wrapped;
+        if (!testing) PrefsManager::SetLevelIndex(curLevel);
+    }
 }
 
 void LEVELMANAGER::OnDestroy() {
@@ -95,16 +118,16 @@ void LEVELMANAGER::BuildCourse() {
         for (AIManager* ai : aiManager)
             if (ai) ai->SetVehicle(v);
     }
-    if (ui) ui->SetLevel(level + 1);
+    if (ui) ui->SetLevel(level < INT_MAX ? level + 1 : level);
 }
 
 void LEVELMANAGER::OnWin(int position) {
     if (loadOnce) return;
     if (level < totalLevels + 1) GameServices::TrackLevelComplete(curLevel + 1);
-    level += 1;
+    if (level < INT_MAX) level += 1;  // the win count saturates rather than wrapping
     playerPosition = position;
     loadOnce = true;
-    curLevel += 1;
+    curLevel = WrapLevelIndex(curLevel, totalLevels) + 1;
     if (curLevel >= totalLevels) curLevel = 0;
     PrefsManager::SetLevelIndex(curLevel);
     SetLevelNumber(level);

@@ -42,6 +42,8 @@ public:
     bool courseBuilt() const { return built_; }
 
     static int levelNumber();  // preference "Level" (default 0)
+    // `index` brought into 0..total-1 (wrapping, so -1 is the last level); 0 for an empty table.
+    static int WrapLevelIndex(int index, int total);
     static void SetLevelNumber(int value);
 
     // Builds the course of curLevel (once; also called by Start).

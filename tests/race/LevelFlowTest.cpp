@@ -75,6 +75,40 @@ TEST_F(LevelFlowTest, WinsAdvanceTheStoredLevelAndWrapAfterTheLast) {
     }
 }
 
+TEST_F(LevelFlowTest, AStoredIndexOutsideTheTableWrapsToALevelAndIsLoggedOnce) {
+    // A damaged or older store: the race plays a level of the table, stores it, and the win
+    // arithmetic cannot overflow (a win count at the top of the range saturates).
+    struct Case {
+        int storedIndex, storedLevel;
+        int played, afterWinIndex, afterWinLevel;
+    } cases[] = {{-1, 5, 9, 0, 6},
+                 {10, 5, 0, 1, 6},
+                 {2147483647, 2147483647, 2147483647 % 10, 2147483647 % 10 + 1, 2147483647},
+                 {-2147483647 - 1, -3, 2, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedIndex);
+        PlayerPrefs::SetInt("LevelIndex", c.storedIndex);
+        PlayerPrefs::SetInt("Level", c.storedLevel);
+        table.Data.clear();
+        engine::LogCapture log;
+        Build(10);
+        Frames(1);
+        EXPECT_EQ(lm->curLevel, c.played);
+        EXPECT_EQ(PrefsManager::LevelIndex(), c.played);
+        EXPECT_FALSE(lm->levelData.platforms.empty()) << "the course of a real level is built";
+        int warnings = 0;
+        for (const std::string& t : log.Texts(engine::LogLevel::Warning))
+            if (t.find("level index") != std::string::npos) ++warnings;
+        EXPECT_EQ(warnings, 1);
+        lm->OnWin(0);
+        EXPECT_EQ(PrefsManager::LevelIndex(), c.afterWinIndex);
+        EXPECT_EQ(PlayerPrefs::GetInt("Level", -1), c.afterWinLevel);
+        engine::Object::DestroyImmediate(gm->gameObject());
+        engine::Object::DestroyImmediate(lm->gameObject());
+        engine::Object::DestroyImmediate(GameDataManager::instance->gameObject());
+    }
+}
+
 TEST_F(LevelFlowTest, TheFirstFourRacesAreTutorialRaces) {
     for (int stored : {0, 3, 4, 9}) {
         PlayerPrefs::SetInt("Level", stored);
