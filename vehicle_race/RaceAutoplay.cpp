@@ -88,7 +88,13 @@ const PlateformBehaviour* RaceAutoplay::ProbeAhead(float lead, VehicleType* ball
     return nullptr;
 }
 
+bool RaceAutoplay::Offered(VehicleType form) const {
+    return std::find(offered_.begin(), offered_.end(), form) != offered_.end();
+}
+
 void RaceAutoplay::Request(VehicleType form) {
+    // A person has only the buttons the level shows: a form without one is out of reach.
+    if (!Offered(form)) return;
     if (pending_ && pendingForm_ == form) return;
     pending_ = true;
     pendingForm_ = form;
@@ -135,8 +141,14 @@ void RaceAutoplay::Update() {
 
     if (pending_ && clock_ >= pendingAt_) {
         pending_ = false;
-        if (pendingForm_ != current && !(tapForm && tapForm(pendingForm_)))
-            player->OnChangeNewController(pendingForm_);
+        // With an interface only a tap switches (a tap that does not land is retried by the
+        // next decision); without one the bot presses the level's buttons by their calls.
+        if (pendingForm_ != current) {
+            if (tapForm)
+                tapForm(pendingForm_);
+            else
+                player->OnChangeNewController(pendingForm_);
+        }
         return;
     }
 
@@ -146,8 +158,7 @@ void RaceAutoplay::Update() {
     const bool airborne = !engine::Physics::Raycast(pos + Vector3(0.f, 0.3f, 0.f), Vector3::down(),
                                                     below, 3.f, race_layers::kGroundMask,
                                                     engine::QueryTriggerInteraction::Ignore);
-    const bool gliderOffered =
-        std::find(offered_.begin(), offered_.end(), VehicleType::Glider) != offered_.end();
+    const bool gliderOffered = Offered(VehicleType::Glider);
     if (airborne && gliderOffered && current != VehicleType::Airplane && player->rb &&
         player->rb->velocity().y < -1.f) {
         Request(VehicleType::Glider);

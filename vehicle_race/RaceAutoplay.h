@@ -3,7 +3,8 @@
 // the start control would (after the form reveal), reads the course ahead of the racer, and
 // taps the form that is fastest there (switching early only when that form can already move
 // where the racer is), after a short human-like reaction delay. It goes through the same calls
-// as the form buttons (GameManager::StartRace, OnChangeNewController).
+// as the form buttons (GameManager::StartRace, OnChangeNewController), and only for the forms
+// the level offers.
 //
 // When the player has finished it logs the result; in a headless run it can end the program.
 #include <functional>
@@ -23,8 +24,9 @@ public:
     float startDelay = -1.f;  // < 0: the start sequence's own timing (1.5 s + 0.3 s per form)
     float minReaction = 0.2f, maxReaction = 0.45f;  // seconds
     static constexpr float kFrozenSeconds = 3.f;  // no progress at all for this long: re-judge
-    // Taps the form's button when the race has an interface (true when it did); without one,
-    // or when no button takes the tap, the bot calls the racer directly.
+    // Taps the form's button when the race has an interface (true when it did); without one
+    // the bot calls the racer as the level's buttons would. It never takes a form the level
+    // offers no button for.
     std::function<bool(VehicleType)> tapForm;
     bool quitWhenDone = false;
     // With quitWhenDone the run ends when the race scene goes after the player's finish (the
@@ -53,6 +55,7 @@ public:
 private:
     const PlateformBehaviour* ProbeAhead(float lead, VehicleType* ballBreaker) const;
     void Request(VehicleType form);
+    bool Offered(VehicleType form) const;
     void ReportResult();
     bool ReadLevel();
 
