@@ -1,14 +1,18 @@
 #include "tools/level_check/RaceCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "app/Services.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/LaunchOptions.h"
 #include "scenes/RaceSceneSettings.h"
@@ -18,6 +22,8 @@
 #include "vehicle_race/LEVELMANAGER.h"
 #include "vehicle_race/NewLevelDataSO.h"
 #include "vehicle_race/PlateformBehaviour.h"
+#include "vehicle_race/PlatformLook.h"
+#include "vehicle_race/RaceLayers.h"
 #include "vehicle_race/RaceContent.h"
 #include "vehicle_race/SimplePlatform.h"
 #include "vehicle_race/VehicleController.h"
@@ -134,32 +140,60 @@ LevelRun RunLevel(const NewLevelDataSO* table, int index, const RunOptions& o) {
     return run;
 }
 
-float RunTrial(VehicleType form, PlatformTypes kind, uint32_t seed) {
+namespace {
+
+// A session with a one-level table and no computer racer, the course built (first frame).
+struct TrialRace {
     NewLevelDataSO table;
-    levelData level;
-    level.level = 0;
-    level.platforms = {kind, kind, PlatformTypes::Road_2, PlatformTypes::Finish};
-    level.vehicles = {form};
-    table.Data.push_back(level);
-    RaceSceneOptions options;
-    options.computerRacers = 0;
-    options.testing = true;
-    options.levels = &table;
-    Session s(seed, options);
-    s.engine().Frame(kFrame);  // the course is built when the scene starts
-    LEVELMANAGER* lm = LEVELMANAGER::Instance;
-    GameManager* gm = GameManager::instance;
-    if (!lm || !gm || lm->placed.size() < 2) return -1.f;
-    VehicleMainController* racer = gm->vehicleMainControllers.front();
+    std::unique_ptr<Session> session;
+    LEVELMANAGER* lm = nullptr;
+    GameManager* gm = nullptr;
+    VehicleMainController* racer = nullptr;
+
+    TrialRace(std::vector<PlatformTypes> platforms, VehicleType form, uint32_t seed,
+              const Templates* templates) {
+        levelData level;
+        level.level = 0;
+        level.platforms = std::move(platforms);
+        level.vehicles = {form};
+        table.Data.push_back(level);
+        RaceSceneOptions options;
+        options.computerRacers = 0;
+        options.testing = true;
+        options.levels = &table;
+        session = std::make_unique<Session>(seed, options);
+        // The course is built when the scene starts, from the templates the data manager holds.
+        if (templates && GameDataManager::instance) GameDataManager::instance->platforms = *templates;
+        session->engine().Frame(kFrame);
+        lm = LEVELMANAGER::Instance;
+        gm = GameManager::instance;
+        if (gm && !gm->vehicleMainControllers.empty()) racer = gm->vehicleMainControllers.front();
+    }
+    bool ok() const { return lm && gm && racer && !lm->placed.empty(); }
+    void Enter(const engine::Vector3& at, VehicleType form) {
+        racer->rb->SetPosition(at);
+        racer->newVehicleType = form;
+        racer->EnableNewController();
+        gm->StartRace();
+    }
+};
+
+}  // namespace
+
+float RunTrial(VehicleType form, PlatformTypes kind, uint32_t seed, const Templates* templates) {
+    TrialRace race({kind, kind, PlatformTypes::Road_2, PlatformTypes::Finish}, form, seed,
+                   templates);
+    if (!race.ok() || race.lm->placed.size() < 2) return -1.f;
+    Session& s = *race.session;
+    LEVELMANAGER* lm = race.lm;
+    GameManager* gm = race.gm;
+    VehicleMainController* racer = race.racer;
     const auto& second = lm->placed[1];
     const engine::Vector3 entry =
         second.platform ? engine::Vector3(-1.5f, lm->placed[0].platform->EndPoint().y + 0.2f,
                                           second.startZ - 3.f)
                         : engine::Vector3::zero();
-    racer->rb->SetPosition(entry);
-    racer->newVehicleType = form;
-    racer->EnableNewController();
-    gm->StartRace();
+    race.Enter(entry, form);
     double t = 0, enter = -1, lastProgressAt = 0;
     float bestZ = racer->transform()->position().z;
     while (t < 90) {
@@ -177,6 +211,166 @@ float RunTrial(VehicleType form, PlatformTypes kind, uint32_t seed) {
         if (t - lastProgressAt > 5.0) return -1.f;
     }
     return -1.f;
+}
+
+FinishTrial RunFinishTrial(VehicleType form, PlatformTypes before, uint32_t seed,
+                           const Templates* templates) {
+    FinishTrial out;
+    TrialRace race({before, PlatformTypes::Finish}, form, seed, templates);
+    if (!race.ok() || race.lm->placed.size() < 2 || !race.lm->placed[1].platform) return out;
+    VehicleMainController* racer = race.racer;
+    const auto& finish = race.lm->placed[1];
+    const float roadY = finish.platform->transform()->position().y;
+    // Where the line is: the FinishLine zone's z in the placed copy (the end of the segment
+    // when the template has none, so a racer that never ends its race is caught there).
+    float lineZ = finish.endZ;
+    for (const auto* fl :
+         finish.platform->gameObject()->GetComponentsInChildren<engine::Transform>(true))
+        if (fl->gameObject()->name == "FinishLine") lineZ = fl->position().z;
+    race.Enter(engine::Vector3(-1.5f, race.lm->placed[0].platform
+                                          ? race.lm->placed[0].platform->transform()->position().y +
+                                                0.2f
+                                          : 0.2f,
+                               race.lm->placed[0].startZ + 1.f),
+               form);
+    double t = 0, enter = -1, lastProgressAt = 0;
+    float bestZ = racer->transform()->position().z;
+    bool heightTaken = false;
+    while (t < 120) {
+        race.session->engine().Frame(kFrame);
+        t += kFrame;
+        const engine::Vector3 p = racer->transform()->position();
+        if (std::getenv("RACE_TRACE") && static_cast<int>(t * 60) % 15 == 0) Trace(t, *race.gm);
+        if (p.z > bestZ + 0.1f) {
+            bestZ = p.z;
+            lastProgressAt = t;
+        }
+        if (enter < 0 && p.z >= finish.startZ) enter = t;
+        if (!heightTaken && p.z >= lineZ) {
+            heightTaken = true;
+            out.height = p.y - roadY;
+        }
+        if (race.gm->FinishOf(racer)) {
+            out.outcome = FinishOutcome::Ended;
+            out.seconds = static_cast<float>(t - (enter < 0 ? t : enter));
+            return out;
+        }
+        // Well past the line and the race still running: the line let it through.
+        if (p.z > lineZ + 6.f || p.z > finish.endZ) {
+            out.outcome = FinishOutcome::Missed;
+            return out;
+        }
+        if (t - lastProgressAt > 5.0) {
+            out.outcome = p.z >= lineZ ? FinishOutcome::Missed : FinishOutcome::NotReached;
+            return out;
+        }
+    }
+    out.outcome = bestZ >= finish.startZ ? FinishOutcome::Missed : FinishOutcome::NotReached;
+    return out;
+}
+
+namespace {
+
+// Where a vertical ray down from `from` enters a drawn cube part (world centre, rotation,
+// scale): the distance along the ray, or infinity when it misses.
+float EnterCube(const engine::Vector3& from, const engine::Vector3& centre,
+                const engine::Quaternion& rotation, const engine::Vector3& scale) {
+    const engine::Quaternion inv = engine::Quaternion::Inverse(rotation);
+    engine::Vector3 o = inv * (from - centre);
+    engine::Vector3 d = inv * engine::Vector3(0, -1, 0);
+    const float os[3] = {o.x / scale.x, o.y / scale.y, o.z / scale.z};
+    const float ds[3] = {d.x / scale.x, d.y / scale.y, d.z / scale.z};
+    float t0 = -std::numeric_limits<float>::infinity();
+    float t1 = std::numeric_limits<float>::infinity();
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(ds[a]) < 1e-9f) {
+            if (os[a] < -0.5f || os[a] > 0.5f) return std::numeric_limits<float>::infinity();
+            continue;
+        }
+        float ta = (-0.5f - os[a]) / ds[a], tb = (0.5f - os[a]) / ds[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    if (t0 > t1 || t1 < 0) return std::numeric_limits<float>::infinity();
+    return std::max(t0, 0.f);
+}
+
+struct DrawnBox {
+    engine::Vector3 centre;
+    engine::Quaternion rotation;
+    engine::Vector3 scale;
+};
+
+}  // namespace
+
+std::vector<std::string> CheckLook(PlatformTypes kind, const Templates* templates,
+                                   float tolerance) {
+    std::vector<std::string> faults;
+    TrialRace race({kind}, VehicleType::Stickman, 1, templates);
+    if (!race.ok() || !race.lm->placed.front().platform) {
+        faults.push_back(ToString(kind) + ": the template could not be placed");
+        return faults;
+    }
+    const auto& seg = race.lm->placed.front();
+    engine::GameObject* root = seg.platform->gameObject();
+    // The drawn boxes: cube parts of every shown look (the balls and crates are hazards the
+    // racers face, not ground, and shapes other than boxes are decoration).
+    std::vector<DrawnBox> boxes;
+    for (PlatformLook* look : root->GetComponentsInChildren<PlatformLook>(false)) {
+        engine::GameObject* go = look->gameObject();
+        if (go->CompareTag("Ball")) continue;
+        const engine::Transform* tr = look->transform();
+        for (const engine::LookPart& part : look->look.Expanded()) {
+            if (part.mesh != engine::PrimitiveType::Cube) continue;
+            boxes.push_back({tr->TransformPoint(part.position),
+                             tr->rotation() *
+                                 engine::Quaternion::Euler(part.rotation.x, part.rotation.y,
+                                                           part.rotation.z),
+                             part.scale});
+        }
+    }
+    const float lanes[] = {-4.5f, -1.5f, 1.5f, 4.5f};
+    const float rise = 2.f;  // a part whose top is higher than this over the ground is overhead
+    int reported = 0;
+    for (float x : lanes) {
+        for (float z = seg.startZ + 0.125f; z < seg.endZ; z += 0.25f) {
+            engine::RaycastHit hit;
+            if (!engine::Physics::Raycast(engine::Vector3(x, 200.f, z), engine::Vector3::down(),
+                                          hit, 400.f, race_layers::kGroundMask,
+                                          engine::QueryTriggerInteraction::Ignore))
+                continue;
+            engine::Collider* c = hit.collider.get();
+            if (!c || c->CompareTag("Ball")) continue;
+            const float groundY = hit.point.y;
+            const engine::Vector3 from(x, groundY + rise, z);
+            float nearest = std::numeric_limits<float>::infinity();
+            for (const DrawnBox& b : boxes)
+                nearest = std::min(nearest, EnterCube(from, b.centre, b.rotation, b.scale));
+            const float drawnY = std::isinf(nearest) ? -1e9f : from.y - nearest;
+            const float off = drawnY - groundY;
+            if (std::fabs(off) <= tolerance) continue;
+            if (reported++ >= 6) continue;  // the first few say where; the count says how much
+            char buf[200];
+            if (drawnY < -1e8f)
+                std::snprintf(buf, sizeof buf,
+                              "%s: nothing drawn under the ground collider %s at x %.1f z %.2f",
+                              ToString(kind).c_str(), c->gameObject()->name.c_str(), x,
+                              z - seg.startZ);
+            else
+                std::snprintf(buf, sizeof buf,
+                              "%s: drawn surface %.2f %s the collider %s (top %.2f) at x %.1f z "
+                              "%.2f",
+                              ToString(kind).c_str(), std::fabs(off),
+                              off > 0 ? "above" : "below", c->gameObject()->name.c_str(),
+                              groundY, x, z - seg.startZ);
+            faults.push_back(buf);
+        }
+    }
+    if (reported > 6)
+        faults.push_back(ToString(kind) + ": " + std::to_string(reported - 6) +
+                         " more such samples");
+    return faults;
 }
 
 }  // namespace racecheck

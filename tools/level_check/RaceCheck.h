@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scenes/RaceScene.h"
+#include "vehicle_race/GameDataManager.h"
 #include "vehicle_race/RaceEnums.h"
 
 namespace app {
@@ -63,8 +64,31 @@ struct RunOptions {
 // Plays level `index` of `table` (null: data/levels.json) with the bot.
 LevelRun RunLevel(const NewLevelDataSO* table, int index, const RunOptions& options = {});
 
+// Segment templates replacing the content set's (fixtures of the tests); null: the set's.
+using Templates = std::vector<GameDataManager::PlatformTemplate>;
+
 // Seconds `form` takes across a segment of `kind` (entered from a segment of the same kind);
 // a negative value when it gets stuck there.
-float RunTrial(VehicleType form, PlatformTypes kind, uint32_t seed = 1);
+float RunTrial(VehicleType form, PlatformTypes kind, uint32_t seed = 1,
+               const Templates* templates = nullptr);
+
+// `form` driven from the start of a segment of kind `before` into the Finish: whether its race
+// ends there (it leaves the finish line), it never gets there, or it passes the line without
+// the race ending (over the zones, beside them).
+enum class FinishOutcome { Ended, NotReached, Missed };
+struct FinishTrial {
+    FinishOutcome outcome = FinishOutcome::NotReached;
+    float seconds = 0.f;  // from entering the Finish to leaving its line (Ended)
+    float height = 0.f;   // the racer's height above the Finish's road at its line
+};
+FinishTrial RunFinishTrial(VehicleType form, PlatformTypes before, uint32_t seed = 1,
+                           const Templates* templates = nullptr);
+
+// Compares a template's drawn parts with its ground colliders along the racers' lanes: where a
+// collider's top is, a drawn surface must be within `tolerance` (neither a part standing above
+// it, burying the racer, nor the drawing below it, leaving the racer floating). One line per
+// fault, empty when the template is drawn where it can be stood on.
+std::vector<std::string> CheckLook(PlatformTypes kind, const Templates* templates = nullptr,
+                                   float tolerance = 0.3f);
 
 }  // namespace racecheck

@@ -4,19 +4,28 @@
 //   1. every form has a platform kind where it is the fastest form;
 //   2. on every segment of a level, an offered form (the hover board, a rewarded form, does not
 //      count; a ball's breaker does when the level offers it) gets across;
-//   3. the bot finishes every level.
-// Prints one row per level and exits with status 1 when data fails to load or a rule fails.
+//   3. the bot finishes every level, pressing only the buttons the level shows;
+//   4. every offered form that reaches the Finish ends its race there;
+//   5. the design of data/race_design.json holds: on each kind its fast forms are at least the
+//      margin faster than every other form, and its stuck forms are stuck;
+//   6. every template is drawn where its ground colliders are.
+// Prints the form x kind times, the per-kind margins, one row per level, and exits with status
+// 1 when data fails to load or a rule fails.
 //
 //   level_check [--data DIR] [--level N] [--seed N] [--no-trials]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/data/DataErrors.h"
 #include "tools/level_check/RaceCheck.h"
 #include "vehicle_race/RaceContent.h"
@@ -34,6 +43,83 @@ std::string Time(const racecheck::RacerResult& r) {
     char b[32];
     std::snprintf(b, sizeof b, "%6.1f", r.seconds);
     return b;
+}
+
+std::string Seconds(float s) {
+    char b[32];
+    if (s >= 0)
+        std::snprintf(b, sizeof b, "%6.1f", s);
+    else
+        std::snprintf(b, sizeof b, "%6s", "stuck");
+    return b;
+}
+
+// The design the content is held to (data/race_design.json): per platform kind the forms that
+// are fast there and those that must be stuck, and the margin.
+struct KindDesign {
+    std::vector<VehicleType> fast, stuck;
+};
+struct Design {
+    float margin = 1.25f;
+    std::map<int, KindDesign> kinds;
+};
+
+bool ReadDesign(const std::string& path, Design& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
+        return false;
+    }
+    auto formOf = [&](const nlohmann::json& v, const std::string& where, VehicleType& f) {
+        for (int i = 0; i < kVehicleTypeCount; ++i)
+            if (v.is_string() && ToString(static_cast<VehicleType>(i)) == v.get<std::string>()) {
+                f = static_cast<VehicleType>(i);
+                return true;
+            }
+        error = path + ": " + where + ": unknown VehicleType " + v.dump();
+        return false;
+    };
+    if (doc.contains("margin") && doc["margin"].is_number()) out.margin = doc["margin"].get<float>();
+    if (!doc.contains("kinds") || !doc["kinds"].is_object()) {
+        error = path + ": /kinds: missing";
+        return false;
+    }
+    for (auto& [name, v] : doc["kinds"].items()) {
+        int kind = -1;
+        for (int k = 0; k < kPlatformTypesCount; ++k)
+            if (ToString(static_cast<PlatformTypes>(k)) == name) kind = k;
+        if (kind < 0) {
+            error = path + ": /kinds/" + name + ": unknown PlatformTypes";
+            return false;
+        }
+        KindDesign d;
+        for (const char* key : {"fast", "stuck"}) {
+            if (!v.contains(key)) continue;
+            if (!v[key].is_array()) {
+                error = path + ": /kinds/" + name + "/" + key + ": not an array";
+                return false;
+            }
+            for (size_t i = 0; i < v[key].size(); ++i) {
+                VehicleType f;
+                if (!formOf(v[key][i], "/kinds/" + name + "/" + key + "/" + std::to_string(i), f))
+                    return false;
+                (std::string(key) == "fast" ? d.fast : d.stuck).push_back(f);
+            }
+        }
+        out.kinds[kind] = d;
+    }
+    return true;
+}
+
+bool Has(const std::vector<VehicleType>& v, VehicleType f) {
+    return std::find(v.begin(), v.end(), f) != v.end();
 }
 
 }  // namespace
@@ -77,6 +163,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const RaceContent content = RaceContent::From(set);
+    Design design;
+    if (std::string error; !ReadDesign(dataDir + "/race_design.json", design, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     int failures = 0;
     auto fail = [&](const std::string& msg) {
         std::printf("FAIL: %s\n", msg.c_str());
@@ -85,6 +176,7 @@ int main(int argc, char** argv) {
 
     // ---- form x kind trials ------------------------------------------------------------------
     std::map<std::pair<int, int>, float> time;  // (kind, form) -> seconds, < 0 stuck
+    std::map<std::pair<int, int>, racecheck::FinishTrial> finishTrials;  // (kind before, form)
     if (trials) {
         std::printf("%-20s", "seconds across");
         for (int f = 0; f < kVehicleTypeCount; ++f)
@@ -93,17 +185,25 @@ int main(int argc, char** argv) {
         std::vector<bool> wins(kVehicleTypeCount, false);
         for (int k = 0; k < kPlatformTypesCount; ++k) {
             const auto kind = static_cast<PlatformTypes>(k);
-            // The finish line stops every racer by design: its road is timed as Road_1.
-            if (kind == PlatformTypes::Finish) continue;
             std::printf("%-20s", ToString(kind).c_str());
             float best = 1e9f;
             for (int f = 0; f < kVehicleTypeCount; ++f) {
-                const float s = racecheck::RunTrial(static_cast<VehicleType>(f), kind, seed);
+                float s = -1.f;
+                if (kind == PlatformTypes::Finish) {
+                    // Across the Finish means: in from a road, and the race ends at its line.
+                    const racecheck::FinishTrial ft = racecheck::RunFinishTrial(
+                        static_cast<VehicleType>(f), PlatformTypes::Road_2, seed);
+                    if (ft.outcome == racecheck::FinishOutcome::Ended) s = ft.seconds;
+                    if (ft.outcome == racecheck::FinishOutcome::Missed) {
+                        std::printf(" %6s", "MISSED");
+                        time[{k, f}] = -1.f;
+                        continue;
+                    }
+                } else {
+                    s = racecheck::RunTrial(static_cast<VehicleType>(f), kind, seed);
+                }
                 time[{k, f}] = s;
-                if (s >= 0)
-                    std::printf(" %6.1f", s);
-                else
-                    std::printf(" %6s", "stuck");
+                std::printf(" %s", Seconds(s).c_str());
                 if (s >= 0) best = std::min(best, s);
             }
             std::string fastest;
@@ -120,6 +220,54 @@ int main(int argc, char** argv) {
             if (!wins[static_cast<size_t>(f)])
                 fail(ToString(static_cast<VehicleType>(f)) +
                      " is the fastest form on no platform kind");
+
+        // ---- the design's margins ----------------------------------------------------------
+        std::printf("\n%-20s %-28s %-10s %s\n", "margins", "fast (slowest of them)", "next best",
+                    "ratio");
+        for (const auto& [k, d] : design.kinds) {
+            const std::string kindName = ToString(static_cast<PlatformTypes>(k));
+            float slowestFast = -1.f;
+            std::string fastNames;
+            for (VehicleType f : d.fast) {
+                const float s = time[{k, static_cast<int>(f)}];
+                fastNames += (fastNames.empty() ? "" : ",") + ToString(f);
+                if (s < 0) {
+                    fail(kindName + ": " + ToString(f) + " is meant to be fast there but is stuck");
+                    continue;
+                }
+                slowestFast = std::max(slowestFast, s);
+            }
+            float next = -1.f;
+            VehicleType nextForm = VehicleType::Stickman;
+            for (int f = 0; f < kVehicleTypeCount; ++f) {
+                const auto form = static_cast<VehicleType>(f);
+                // The hover board is a rewarded form that copes almost everywhere by design.
+                if (form == VehicleType::HoverBoard || Has(d.fast, form)) continue;
+                const float s = time[{k, f}];
+                if (Has(d.stuck, form) && s >= 0)
+                    fail(kindName + ": " + ToString(form) + " is meant to be stuck there but gets "
+                         "across in " + Seconds(s) + " s");
+                if (s >= 0 && (next < 0 || s < next)) {
+                    next = s;
+                    nextForm = form;
+                }
+            }
+            const float ratio = (slowestFast > 0 && next > 0) ? next / slowestFast : 0.f;
+            std::printf("%-20s %-28s %-10s %s\n", kindName.c_str(),
+                        (fastNames + " " + Seconds(slowestFast)).c_str(),
+                        next < 0 ? "-" : (ToString(nextForm) + Seconds(next)).c_str(),
+                        next < 0 ? "all others stuck" : std::to_string(ratio).substr(0, 4).c_str());
+            if (slowestFast > 0 && next > 0 && ratio < design.margin)
+                fail(kindName + ": " + ToString(nextForm) + " (" + Seconds(next) +
+                     " s) is within the margin of the fast forms (" + Seconds(slowestFast) +
+                     " s): " + std::to_string(ratio).substr(0, 4) + " < " +
+                     std::to_string(design.margin).substr(0, 4));
+        }
+
+        // ---- looks against colliders --------------------------------------------------------
+        for (int k = 0; k < kPlatformTypesCount; ++k)
+            for (const std::string& f : racecheck::CheckLook(static_cast<PlatformTypes>(k)))
+                fail("look: " + f);
     }
 
     // ---- levels ------------------------------------------------------------------------------
@@ -130,9 +278,7 @@ int main(int argc, char** argv) {
         const levelData& l = content.levels.Data[i];
         if (trials) {
             for (size_t p = 0; p < l.platforms.size(); ++p) {
-                int k = static_cast<int>(l.platforms[p]);
-                if (l.platforms[p] == PlatformTypes::Finish)
-                    k = static_cast<int>(PlatformTypes::Road_1);
+                const int k = static_cast<int>(l.platforms[p]);
                 bool moves = false;
                 for (VehicleType v : l.vehicles)
                     if (v != VehicleType::HoverBoard && time[{k, static_cast<int>(v)}] >= 0)
@@ -140,6 +286,28 @@ int main(int argc, char** argv) {
                 if (!moves)
                     fail("level " + std::to_string(i) + ": no offered form gets across segment " +
                          std::to_string(p) + " (" + ToString(l.platforms[p]) + ")");
+            }
+        }
+        if (trials) {
+            // Every form the player can have there (the hover board too, once unlocked) that
+            // comes into the Finish must end its race at the line.
+            for (size_t p = 0; p < l.platforms.size(); ++p) {
+                if (l.platforms[p] != PlatformTypes::Finish) continue;
+                const PlatformTypes before = p > 0 ? l.platforms[p - 1] : PlatformTypes::Road_2;
+                for (VehicleType v : l.vehicles) {
+                    const auto key = std::make_pair(static_cast<int>(before), static_cast<int>(v));
+                    auto it = finishTrials.find(key);
+                    if (it == finishTrials.end())
+                        it = finishTrials.emplace(key, racecheck::RunFinishTrial(v, before, seed))
+                                 .first;
+                    if (it->second.outcome == racecheck::FinishOutcome::Missed) {
+                        char h[32];
+                        std::snprintf(h, sizeof h, "%.1f", it->second.height);
+                        fail("level " + std::to_string(i) + ": " + ToString(v) + " comes into " +
+                             "the Finish from " + ToString(before) + " and passes its line " +
+                             h + " above the road without its race ending");
+                    }
+                }
             }
         }
         racecheck::RunOptions o;
