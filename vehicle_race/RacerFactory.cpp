@@ -49,7 +49,8 @@ VehicleController* AddForm(GameObject* go, VehicleType type) {
         case VehicleType::Airplane: {
             auto* p = go->AddComponent<PlaneController>();
             p->vehicleController = p;
-            p->height = 5.f;
+            // It skims the ground: anything as tall as a ball, stairs or a wall is in its way.
+            p->height = 1.2f;
             return p;
         }
         case VehicleType::Glider: {
