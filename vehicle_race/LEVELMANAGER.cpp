@@ -15,6 +15,7 @@
 #include "vehicle_race/AIManager.h"
 #include "vehicle_race/GameDataManager.h"
 #include "vehicle_race/GameManager.h"
+#include "vehicle_race/RaceDifficulty.h"
 #include "vehicle_race/RaceInterface.h"
 #include "vehicle_race/ShapeButtonBase.h"
 #include "vehicle_race/SimplePlatform.h"
@@ -117,6 +118,15 @@ void LEVELMANAGER::BuildCourse() {
         }
         for (AIManager* ai : aiManager)
             if (ai) ai->SetVehicle(v);
+    }
+    // The opponents react sooner the more races the player has won.
+    if (const RaceDifficulty* difficulty = RaceDifficulty::Current()) {
+        const float scale = difficulty->ReactionScaleFor(level);
+        for (AIManager* ai : aiManager) {
+            if (!ai) continue;
+            ai->minDelay *= scale;
+            ai->maxDelay *= scale;
+        }
     }
     if (ui) ui->SetLevel(level < INT_MAX ? level + 1 : level);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/data/DataReader.h"
 #include "engine/data/Prefab.h"
+#include "vehicle_race/RaceDifficulty.h"
 #include "vehicle_race/RacePrefabLoaders.h"
 
 using engine::ContentLoad;
@@ -132,6 +133,10 @@ void RaceContent::Register(engine::ContentSet& set) {
     set.Register<Templates>(kPlatforms, TemplateFiles(), LoadTemplates);
     set.Register<Palettes>(kPalettes, {"platforms/palettes.json"}, LoadPalettes);
     set.Register<FormLookTable>(kFormLooks, {"form_looks.json"}, LoadFormLooks);
+    set.Register<RaceDifficulty>(kDifficulty, {"difficulty.json"},
+                                 [](ContentLoad& load, RaceDifficulty& out) {
+                                     return RaceDifficulty::Load(load.File(0), out, load.errors());
+                                 });
 }
 
 RaceContent RaceContent::From(const engine::ContentSet& set) {

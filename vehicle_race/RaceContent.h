@@ -34,6 +34,7 @@ struct RaceContent {
     static constexpr const char* kPlatforms = "race.platforms";
     static constexpr const char* kPalettes = "race.palettes";
     static constexpr const char* kFormLooks = "race.formLooks";
+    static constexpr const char* kDifficulty = "race.difficulty";  // RaceDifficulty
 
     // Adds the race's tables to `set` (once per set: a second call is refused by the set).
     static void Register(engine::ContentSet& set);

@@ -42,6 +42,15 @@ TEST_F(AITest, ItPicksTheFirstOfferedFormGoodAtEveryBitAfterItsDelay) {
          {VehicleType::Stickman, VehicleType::Jeep, VehicleType::Car},
          VehicleType::Jeep},
         {behaviour::Float, {VehicleType::Stickman, VehicleType::Boat}, VehicleType::Boat},
+        // The single bridge's planks: the stickman is listed first but is not good at them,
+        // so the opponents cycle across instead of walking.
+        {behaviour::LadderBridge,
+         {VehicleType::Stickman, VehicleType::Car, VehicleType::Cycle},
+         VehicleType::Cycle},
+        // The hill is marked Fly: the plane, not the car listed before it.
+        {behaviour::Fly,
+         {VehicleType::Stickman, VehicleType::Car, VehicleType::Airplane},
+         VehicleType::Airplane},
     };
     float x = -6.f;
     std::vector<VehicleMainController*> racers;

@@ -2,6 +2,7 @@
 // finish ranking.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include "boot/CameraController.h"
@@ -16,6 +17,7 @@
 #include "vehicle_race/GameManager.h"
 #include "vehicle_race/LEVELMANAGER.h"
 #include "vehicle_race/RaceContent.h"
+#include "vehicle_race/RaceDifficulty.h"
 #include "vehicle_race/ShapeButtonBase.h"
 #include "vehicle_race/SimplePlatform.h"
 #include "vehicle_race/SpeedUpgradeButtonBase.h"
@@ -163,6 +165,51 @@ TEST_F(LevelFlowTest, TheCourseIsBuiltEndToEndAndTheFormsGoToButtonsAndBrains) {
     const auto& offered = ai->GetComponent<AIManager>()->vehicles;
     ASSERT_EQ(offered.size(), 3u);
     EXPECT_EQ(offered[1]->data.vehicleType, VehicleType::Jeep);
+}
+
+TEST_F(LevelFlowTest, TheOpponentsReactSoonerTheMoreRacesThePlayerHasWon) {
+    // The shipped bands (data/difficulty.json) scale each opponent's authored range: the same
+    // level is harder at a higher win count, and the table's second time round harder still.
+    const RaceDifficulty* difficulty = RaceDifficulty::Current();
+    ASSERT_NE(difficulty, nullptr);
+    float previous = 1e9f;
+    for (int wins : {0, 4, 12, 24, 44, 88, 2147483647}) {
+        SCOPED_TRACE(wins);
+        PlayerPrefs::SetInt("Level", wins);
+        table.Data.clear();
+        Build(3);
+        VehicleMainController* ai = Racer(false);
+        AIManager* brain = ai->GetComponent<AIManager>();
+        brain->minDelay = 0.5f;
+        brain->maxDelay = 1.0f;
+        lm->aiManager = {brain};
+        Frames(1);
+        const float scale = difficulty->ReactionScaleFor(wins);
+        EXPECT_FLOAT_EQ(brain->minDelay, 0.5f * scale);
+        EXPECT_FLOAT_EQ(brain->maxDelay, 1.0f * scale);
+        EXPECT_LE(brain->maxDelay, previous);
+        previous = brain->maxDelay;
+        engine::Object::DestroyImmediate(ai->gameObject());
+        engine::Object::DestroyImmediate(gm->gameObject());
+        engine::Object::DestroyImmediate(lm->gameObject());
+        engine::Object::DestroyImmediate(GameDataManager::instance->gameObject());
+    }
+    EXPECT_LT(difficulty->ReactionScaleFor(44), difficulty->ReactionScaleFor(0));
+}
+
+TEST(RaceDifficultyData, BandsOutOfOrderOrNotFromZeroAreReportedWithTheirPointer) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("difficulty.json");
+    std::ofstream(path) << R"({"bands": [{"fromLevel": 2, "reactionScale": 1.2},
+                                         {"fromLevel": 1, "reactionScale": 0}]})";
+    RaceDifficulty d;
+    engine::DataErrors errors;
+    EXPECT_FALSE(RaceDifficulty::Load(path, d, errors));
+    const std::string all = errors.Format();
+    for (const char* line : {"/bands/0/fromLevel: the first band starts at 0 wins",
+                             "/bands/1/fromLevel: bands go by fromLevel, ascending",
+                             "/bands/1/reactionScale"})
+        EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
 }
 
 TEST_F(LevelFlowTest, ASegmentWithoutEndPointMakesTheNextOneStartAtTheOrigin) {

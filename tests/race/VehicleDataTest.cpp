@@ -212,8 +212,8 @@ TEST(RaceContentCheck, BrokenContentIsReportedByFileAndEntryAllAtOnce) {
           data + "/platforms/Water.json: /children/2/components/1/Behaviour: unknown behaviour "
                  "value 1",
           data + "/vehicles.json: /data: no row for Train",
-          data + "/levels.json: /Data/9/platforms/2: no template for Rails",
-          data + "/levels.json: /Data/9/vehicles/2: no vehicle row for Train",
+          data + "/levels.json: /Data/11/platforms/1: no template for Rails",
+          data + "/levels.json: /Data/11/vehicles/3: no vehicle row for Train",
           data + "/form_looks.json: /: no look for Train",
           data + "/form_looks.json: /Boat/parts/1/color: a form's colour is \"tint\" or "
                  "\"#RRGGBB\", not \"hull\"",

@@ -110,6 +110,9 @@ LevelRun RunLevel(const NewLevelDataSO* table, int index, const RunOptions& o) {
     options.levels = table;
     {
         Session s(o.seed, options);
+        // The win count decides the opponents' reaction band when the course is built (the
+        // scene's first frame).
+        if (o.wins >= 0 && LEVELMANAGER::Instance) LEVELMANAGER::Instance->level = o.wins;
         double t = 0;
         while (t < o.timeoutSeconds) {
             s.engine().Frame(kFrame);

@@ -59,6 +59,7 @@ struct RunOptions {
     double timeoutSeconds = 240;  // game time
     int opponents = 3;
     bool waitForOpponents = true;  // keep running until every racer is through
+    int wins = -1;  // the player's win count ("Level") the race is played at; < 0: the store's
 };
 
 // Plays level `index` of `table` (null: data/levels.json) with the bot.

@@ -12,7 +12,9 @@
 // Prints the form x kind times, the per-kind margins, one row per level, and exits with status
 // 1 when data fails to load or a rule fails.
 //
-//   level_check [--data DIR] [--level N] [--seed N] [--no-trials]
+//   level_check [--data DIR] [--level N] [--seed N] [--round N] [--no-trials]
+// (--round 1 plays the table as the second time round: at the win counts after the last level,
+// where the opponents react faster.)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -129,6 +131,7 @@ int main(int argc, char** argv) {
     int only = -1;
     uint32_t seed = 1;
     bool trials = true;
+    int round = 0;  // 1: the table's second time round (the opponents' later bands)
     for (int i = 1; i < argc; ++i) {
         auto next = [&](const char* flag) -> const char* {
             if (i + 1 >= argc) {
@@ -145,9 +148,12 @@ int main(int argc, char** argv) {
             seed = static_cast<uint32_t>(std::strtoul(next("--seed"), nullptr, 10));
         else if (!std::strcmp(argv[i], "--no-trials"))
             trials = false;
+        else if (!std::strcmp(argv[i], "--round"))
+            round = std::max(0, std::atoi(next("--round")));
         else {
             std::fprintf(stderr,
-                         "usage: level_check [--data DIR] [--level N] [--seed N] [--no-trials]\n");
+                         "usage: level_check [--data DIR] [--level N] [--seed N] [--round N] "
+                         "[--no-trials]\n");
             return 2;
         }
     }
@@ -271,8 +277,8 @@ int main(int argc, char** argv) {
     }
 
     // ---- levels ------------------------------------------------------------------------------
-    std::printf("\n%-5s %-4s %-7s %-7s %-8s %-8s %-8s  %s\n", "level", "segs", "bot", "pos", "ai1",
-                "ai2", "ai3", "forms");
+    std::printf("\n%-5s %-4s %-7s %-7s %-8s %-8s %-8s %-6s %s\n", "level", "segs", "bot", "pos",
+                "ai1", "ai2", "ai3", "lead", "forms");
     for (size_t i = 0; i < content.levels.Data.size(); ++i) {
         if (only >= 0 && static_cast<int>(i) != only) continue;
         const levelData& l = content.levels.Data[i];
@@ -312,6 +318,9 @@ int main(int argc, char** argv) {
         }
         racecheck::RunOptions o;
         o.seed = seed;
+        // As in a playthrough from a fresh store: level i is won i times before it, plus a
+        // whole table per earlier round.
+        o.wins = static_cast<int>(i + content.levels.Data.size() * static_cast<size_t>(round));
         const racecheck::LevelRun run =
             racecheck::RunLevel(&content.levels, static_cast<int>(i), o);
         std::printf("%-5zu %-4d %s  %-5s", i, run.segments, Time(run.player).c_str(),
@@ -319,7 +328,16 @@ int main(int argc, char** argv) {
                                     std::to_string(run.opponents.size() + 1))
                                        .c_str()
                                  : "-");
-        for (const auto& r : run.opponents) std::printf("  %s", Time(r).c_str());
+        float firstOpponent = -1.f;
+        for (const auto& r : run.opponents) {
+            std::printf("  %s", Time(r).c_str());
+            if (r.finished && (firstOpponent < 0 || r.seconds < firstOpponent))
+                firstOpponent = r.seconds;
+        }
+        if (run.finished && firstOpponent >= 0)
+            std::printf("  %+5.1f", firstOpponent - run.player.seconds);
+        else
+            std::printf("  %5s", "-");
         std::printf("  %s\n", Forms(run.offered).c_str());
         if (!run.finished) fail("level " + std::to_string(i) + ": the bot did not finish");
         for (const std::string& p : run.problems) fail("level " + std::to_string(i) + ": " + p);
