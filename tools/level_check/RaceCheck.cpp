@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
+
+#include <nlohmann/json.hpp>
 
 #include "app/Services.h"
 #include "engine/core/Debug.h"
@@ -374,6 +377,120 @@ std::vector<std::string> CheckLook(PlatformTypes kind, const Templates* template
         faults.push_back(ToString(kind) + ": " + std::to_string(reported - 6) +
                          " more such samples");
     return faults;
+}
+
+bool ReadDesign(const std::string& path, Design& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
+        return false;
+    }
+    auto formOf = [&](const nlohmann::json& v, const std::string& where, VehicleType& f) {
+        for (int i = 0; i < kVehicleTypeCount; ++i)
+            if (v.is_string() && ToString(static_cast<VehicleType>(i)) == v.get<std::string>()) {
+                f = static_cast<VehicleType>(i);
+                return true;
+            }
+        error = path + ": " + where + ": unknown VehicleType " + v.dump();
+        return false;
+    };
+    if (doc.contains("margin")) {
+        if (!doc["margin"].is_number() || doc["margin"].get<float>() < 1.f) {
+            error = path + ": /margin: a number of at least 1";
+            return false;
+        }
+        out.margin = doc["margin"].get<float>();
+    }
+    if (!doc.contains("kinds") || !doc["kinds"].is_object()) {
+        error = path + ": /kinds: missing";
+        return false;
+    }
+    for (auto& [name, v] : doc["kinds"].items()) {
+        int kind = -1;
+        for (int k = 0; k < kPlatformTypesCount; ++k)
+            if (ToString(static_cast<PlatformTypes>(k)) == name) kind = k;
+        if (kind < 0) {
+            error = path + ": /kinds/" + name + ": unknown PlatformTypes";
+            return false;
+        }
+        KindDesign d;
+        for (const char* key : {"fast", "stuck"}) {
+            if (!v.contains(key)) continue;
+            if (!v[key].is_array()) {
+                error = path + ": /kinds/" + name + "/" + key + ": not an array";
+                return false;
+            }
+            for (size_t i = 0; i < v[key].size(); ++i) {
+                VehicleType f;
+                if (!formOf(v[key][i], "/kinds/" + name + "/" + key + "/" + std::to_string(i), f))
+                    return false;
+                (std::string(key) == "fast" ? d.fast : d.stuck).push_back(f);
+            }
+        }
+        out.kinds[static_cast<PlatformTypes>(kind)] = d;
+    }
+    return true;
+}
+
+std::vector<KindMargin> CheckMargins(const Design& design, const Times& times) {
+    auto has = [](const std::vector<VehicleType>& v, VehicleType f) {
+        return std::find(v.begin(), v.end(), f) != v.end();
+    };
+    auto at = [&](int k, int f) {
+        auto it = times.find({k, f});
+        return it == times.end() ? -1.f : it->second;
+    };
+    auto secs = [](float s) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.2f", s);
+        return std::string(b);
+    };
+    std::vector<KindMargin> out;
+    for (const auto& [kind, d] : design.kinds) {
+        const int k = static_cast<int>(kind);
+        const std::string name = ToString(kind);
+        KindMargin m;
+        m.kind = kind;
+        for (VehicleType f : d.fast) {
+            m.fastForms += (m.fastForms.empty() ? "" : ",") + ToString(f);
+            const float s = at(k, static_cast<int>(f));
+            if (s < 0)
+                m.faults.push_back(name + ": " + ToString(f) + " is meant to be fast there but is stuck");
+            else
+                m.slowestFast = std::max(m.slowestFast, s);
+        }
+        for (int f = 0; f < kVehicleTypeCount; ++f) {
+            const auto form = static_cast<VehicleType>(f);
+            // The hover board is a rewarded form that copes almost everywhere by design.
+            if (form == VehicleType::HoverBoard || has(d.fast, form)) continue;
+            const float s = at(k, f);
+            if (has(d.stuck, form) && s >= 0)
+                m.faults.push_back(name + ": " + ToString(form) +
+                                   " is meant to be stuck there but gets across in " + secs(s) +
+                                   " s");
+            if (s >= 0 && (m.next < 0 || s < m.next)) {
+                m.next = s;
+                m.nextForm = form;
+            }
+        }
+        if (m.slowestFast > 0 && m.next >= 0) {
+            m.ratio = m.next / m.slowestFast;
+            if (m.ratio < design.margin)
+                m.faults.push_back(name + ": " + ToString(m.nextForm) + " (" + secs(m.next) +
+                                   " s) is within the margin of the fast forms (" +
+                                   secs(m.slowestFast) + " s): " + secs(m.ratio) + " < " +
+                                   secs(design.margin));
+        }
+        out.push_back(std::move(m));
+    }
+    return out;
 }
 
 }  // namespace racecheck

@@ -3,6 +3,7 @@
 // whole level with the bot and the computer racers, or one form across one platform kind.
 // Each run is started as the program starts (app::Services), with only what a race needs.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,5 +92,33 @@ FinishTrial RunFinishTrial(VehicleType form, PlatformTypes before, uint32_t seed
 // fault, empty when the template is drawn where it can be stood on.
 std::vector<std::string> CheckLook(PlatformTypes kind, const Templates* templates = nullptr,
                                    float tolerance = 0.3f);
+
+// The design the content is held to (data/race_design.json): per platform kind the forms that
+// are fast there and those that must be stuck, and the margin in time every other form (the
+// hover board, a rewarded form, aside) must keep to the slowest fast form.
+struct KindDesign {
+    std::vector<VehicleType> fast, stuck;
+};
+struct Design {
+    float margin = 1.25f;
+    std::map<PlatformTypes, KindDesign> kinds;
+};
+// False with one line (file and pointer) in `error` when the file is not such a design.
+bool ReadDesign(const std::string& path, Design& out, std::string& error);
+
+// Seconds across a kind per form, as RunTrial gives them (< 0: stuck).
+using Times = std::map<std::pair<int, int>, float>;  // (kind, form)
+
+struct KindMargin {
+    PlatformTypes kind = PlatformTypes::Road_1;
+    std::string fastForms;     // "Car,HeavyBike"
+    float slowestFast = -1.f;  // seconds
+    VehicleType nextForm = VehicleType::Stickman;
+    float next = -1.f;         // the fastest other form's seconds; < 0: every other is stuck
+    float ratio = 0.f;         // next / slowestFast
+    std::vector<std::string> faults;
+};
+// One row per kind of the design, in kind order, with what breaks it.
+std::vector<KindMargin> CheckMargins(const Design& design, const Times& times);
 
 }  // namespace racecheck

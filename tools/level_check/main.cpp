@@ -26,8 +26,6 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
-#include <nlohmann/json.hpp>
-
 #include "engine/data/DataErrors.h"
 #include "tools/level_check/RaceCheck.h"
 #include "vehicle_race/RaceContent.h"
@@ -54,74 +52,6 @@ std::string Seconds(float s) {
     else
         std::snprintf(b, sizeof b, "%6s", "stuck");
     return b;
-}
-
-// The design the content is held to (data/race_design.json): per platform kind the forms that
-// are fast there and those that must be stuck, and the margin.
-struct KindDesign {
-    std::vector<VehicleType> fast, stuck;
-};
-struct Design {
-    float margin = 1.25f;
-    std::map<int, KindDesign> kinds;
-};
-
-bool ReadDesign(const std::string& path, Design& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        error = path + ": " + e.what();
-        return false;
-    }
-    auto formOf = [&](const nlohmann::json& v, const std::string& where, VehicleType& f) {
-        for (int i = 0; i < kVehicleTypeCount; ++i)
-            if (v.is_string() && ToString(static_cast<VehicleType>(i)) == v.get<std::string>()) {
-                f = static_cast<VehicleType>(i);
-                return true;
-            }
-        error = path + ": " + where + ": unknown VehicleType " + v.dump();
-        return false;
-    };
-    if (doc.contains("margin") && doc["margin"].is_number()) out.margin = doc["margin"].get<float>();
-    if (!doc.contains("kinds") || !doc["kinds"].is_object()) {
-        error = path + ": /kinds: missing";
-        return false;
-    }
-    for (auto& [name, v] : doc["kinds"].items()) {
-        int kind = -1;
-        for (int k = 0; k < kPlatformTypesCount; ++k)
-            if (ToString(static_cast<PlatformTypes>(k)) == name) kind = k;
-        if (kind < 0) {
-            error = path + ": /kinds/" + name + ": unknown PlatformTypes";
-            return false;
-        }
-        KindDesign d;
-        for (const char* key : {"fast", "stuck"}) {
-            if (!v.contains(key)) continue;
-            if (!v[key].is_array()) {
-                error = path + ": /kinds/" + name + "/" + key + ": not an array";
-                return false;
-            }
-            for (size_t i = 0; i < v[key].size(); ++i) {
-                VehicleType f;
-                if (!formOf(v[key][i], "/kinds/" + name + "/" + key + "/" + std::to_string(i), f))
-                    return false;
-                (std::string(key) == "fast" ? d.fast : d.stuck).push_back(f);
-            }
-        }
-        out.kinds[kind] = d;
-    }
-    return true;
-}
-
-bool Has(const std::vector<VehicleType>& v, VehicleType f) {
-    return std::find(v.begin(), v.end(), f) != v.end();
 }
 
 }  // namespace
@@ -169,8 +99,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const RaceContent content = RaceContent::From(set);
-    Design design;
-    if (std::string error; !ReadDesign(dataDir + "/race_design.json", design, error)) {
+    racecheck::Design design;
+    if (std::string error;
+        !racecheck::ReadDesign(dataDir + "/race_design.json", design, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
@@ -181,7 +112,7 @@ int main(int argc, char** argv) {
     };
 
     // ---- form x kind trials ------------------------------------------------------------------
-    std::map<std::pair<int, int>, float> time;  // (kind, form) -> seconds, < 0 stuck
+    racecheck::Times time;  // (kind, form) -> seconds, < 0 stuck
     std::map<std::pair<int, int>, racecheck::FinishTrial> finishTrials;  // (kind before, form)
     if (trials) {
         std::printf("%-20s", "seconds across");
@@ -230,44 +161,12 @@ int main(int argc, char** argv) {
         // ---- the design's margins ----------------------------------------------------------
         std::printf("\n%-20s %-28s %-10s %s\n", "margins", "fast (slowest of them)", "next best",
                     "ratio");
-        for (const auto& [k, d] : design.kinds) {
-            const std::string kindName = ToString(static_cast<PlatformTypes>(k));
-            float slowestFast = -1.f;
-            std::string fastNames;
-            for (VehicleType f : d.fast) {
-                const float s = time[{k, static_cast<int>(f)}];
-                fastNames += (fastNames.empty() ? "" : ",") + ToString(f);
-                if (s < 0) {
-                    fail(kindName + ": " + ToString(f) + " is meant to be fast there but is stuck");
-                    continue;
-                }
-                slowestFast = std::max(slowestFast, s);
-            }
-            float next = -1.f;
-            VehicleType nextForm = VehicleType::Stickman;
-            for (int f = 0; f < kVehicleTypeCount; ++f) {
-                const auto form = static_cast<VehicleType>(f);
-                // The hover board is a rewarded form that copes almost everywhere by design.
-                if (form == VehicleType::HoverBoard || Has(d.fast, form)) continue;
-                const float s = time[{k, f}];
-                if (Has(d.stuck, form) && s >= 0)
-                    fail(kindName + ": " + ToString(form) + " is meant to be stuck there but gets "
-                         "across in " + Seconds(s) + " s");
-                if (s >= 0 && (next < 0 || s < next)) {
-                    next = s;
-                    nextForm = form;
-                }
-            }
-            const float ratio = (slowestFast > 0 && next > 0) ? next / slowestFast : 0.f;
-            std::printf("%-20s %-28s %-10s %s\n", kindName.c_str(),
-                        (fastNames + " " + Seconds(slowestFast)).c_str(),
-                        next < 0 ? "-" : (ToString(nextForm) + Seconds(next)).c_str(),
-                        next < 0 ? "all others stuck" : std::to_string(ratio).substr(0, 4).c_str());
-            if (slowestFast > 0 && next > 0 && ratio < design.margin)
-                fail(kindName + ": " + ToString(nextForm) + " (" + Seconds(next) +
-                     " s) is within the margin of the fast forms (" + Seconds(slowestFast) +
-                     " s): " + std::to_string(ratio).substr(0, 4) + " < " +
-                     std::to_string(design.margin).substr(0, 4));
+        for (const racecheck::KindMargin& m : racecheck::CheckMargins(design, time)) {
+            std::printf("%-20s %-28s %-10s %s\n", ToString(m.kind).c_str(),
+                        (m.fastForms + " " + Seconds(m.slowestFast)).c_str(),
+                        m.next < 0 ? "-" : (ToString(m.nextForm) + Seconds(m.next)).c_str(),
+                        m.next < 0 ? "all others stuck" : std::to_string(m.ratio).substr(0, 4).c_str());
+            for (const std::string& f : m.faults) fail(f);
         }
 
         // ---- looks against colliders --------------------------------------------------------
