@@ -12,6 +12,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "tests/raceui/RaceUiFixture.h"
 #include "vehicle_race/LEVELMANAGER.h"
+#include "vehicle_race/NewLevelDataSO.h"
 #include "vehicle_race/VehicleMainController.h"
 #include "vehicle_race/ui/RaceUiBot.h"
 #include "vehicle_race/ui/RewardedPanelHandler.h"
@@ -133,6 +134,32 @@ TEST_F(Autoplay, TapFormPressesTheShownButton) {
             EXPECT_FALSE(bot->TapForm(form)) << "no button for " << ToString(form);
         }
     }
+}
+
+TEST_F(Autoplay, TheBotCannotTakeAFormTheLevelHasNoButtonFor) {
+    // Balls only the ZombieTruck breaks, on a level offering the Stickman and the Car: the bot
+    // sees the ball and wants the truck, but there is no button for it, so the player waits at
+    // the ball as a person would.
+    NewLevelDataSO table;
+    levelData level;
+    level.platforms = {PlatformTypes::Road_1, PlatformTypes::Road_Ball_Hurdle,
+                       PlatformTypes::Road_2, PlatformTypes::Finish};
+    level.vehicles = {VehicleType::Stickman, VehicleType::Car};
+    table.Data.push_back(level);
+    RaceSceneOptions options;
+    options.autoplay = true;
+    options.testing = true;
+    options.levels = &table;
+    LoadRace(options);
+    VehicleMainController* player = ui().formHandlers.front()->player;
+    bool tookCar = false;
+    for (int frame = 0; frame < 60 * 40; ++frame) {
+        Frames(1);
+        ASSERT_NE(player->newVehicleType, VehicleType::ZombieTruck) << "at frame " << frame;
+        tookCar = tookCar || player->newVehicleType == VehicleType::Car;
+    }
+    EXPECT_TRUE(tookCar) << "the offered form is taken by its button";
+    EXPECT_FALSE(LEVELMANAGER::Instance->loadOnce) << "no way past the balls";
 }
 
 }  // namespace
