@@ -18,6 +18,7 @@
 #include "vehicle_race/GliderController.h"
 #include "vehicle_race/HoverBoardController.h"
 #include "vehicle_race/PlaneController.h"
+#include "vehicle_race/RacerTint.h"
 #include "vehicle_race/RaceLayers.h"
 #include "vehicle_race/RaceVisuals.h"
 #include "vehicle_race/ShapeAnimationOutTrigger.h"
@@ -82,6 +83,7 @@ VehicleController* AddForm(GameObject* go, VehicleType type) {
 VehicleMainController* BuildRacer(const RacerSpec& spec, engine::Transform* parent) {
     engine::AwakeBatch batch;
     GameObject* root = GameObject::Create(spec.name, parent);
+    root->AddComponent<RacerTint>()->tint = spec.tint;
     root->tag = spec.player ? "Player" : "Untagged";
     root->layer = race_layers::kRacer;
     root->transform()->SetPosition(spec.start);
@@ -123,11 +125,24 @@ VehicleMainController* BuildRacer(const RacerSpec& spec, engine::Transform* pare
         if (visuals)
             form->buildLook = [tint](VehicleController& f) {
                 f.meshRenderer = FormModel(f.data.vehicleType, tint).Build(f.transform());
-                // The extra part shown only while the form is active: a small pennant.
+                // The extra part shown only while the form is active: a pennant, a pole with
+                // a flag in the racer's colour at its top, flying to the side so that the race
+                // camera behind the racer sees its face.
                 GameObject* pennant = GameObject::Create("Pennant", f.transform());
                 pennant->transform()->SetLocalPosition(Vector3(0.f, 2.3f, -0.2f));
-                pennant->transform()->SetLocalScale(Vector3(0.05f, 0.5f, 0.05f));
-                pennant->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cube, tint);
+                GameObject* pole = GameObject::Create("Pole", pennant->transform());
+                pole->transform()->SetLocalScale(Vector3(0.05f, 0.9f, 0.05f));
+                pole->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cylinder,
+                                                         engine::Color::Hex(0xE8E8E8));
+                GameObject* flag = GameObject::Create("Flag", pennant->transform());
+                flag->transform()->SetLocalPosition(Vector3(0.27f, 0.72f, 0.f));
+                flag->transform()->SetLocalScale(Vector3(0.5f, 0.32f, 0.03f));
+                flag->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cube, tint);
+                GameObject* stripe = GameObject::Create("Stripe", flag->transform());
+                stripe->transform()->SetLocalPosition(Vector3(0.1f, 0.f, 0.f));
+                stripe->transform()->SetLocalScale(Vector3(0.6f, 0.3f, 1.2f));
+                stripe->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cube,
+                                                           engine::Color::Hex(0xFFFFFF));
                 f.skinEssentials.push_back(pennant);
             };
         if (spec.player && type != VehicleType::Stickman && engineClip) {

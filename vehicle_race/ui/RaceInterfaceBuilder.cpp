@@ -1,3 +1,4 @@
+#include "vehicle_race/ui/RacerNameLabel.h"
 #include "vehicle_race/ui/RaceInterfaceBuilder.h"
 
 #include <string>
@@ -27,8 +28,10 @@
 #include "vehicle_race/LEVELMANAGER.h"
 #include "vehicle_race/NewLevelDataSO.h"
 #include "vehicle_race/RaceAutoplay.h"
+#include "vehicle_race/RacerTint.h"
 #include "vehicle_race/TutorialHandler.h"
 #include "vehicle_race/VehicleDataSO.h"
+#include "vehicle_race/VehicleMainController.h"
 #include "vehicle_race/ui/ArrowMultiplier.h"
 #include "vehicle_race/ui/CashEffect.h"
 #include "vehicle_race/ui/RaceInterfaceHandle.h"
@@ -272,13 +275,29 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
             const float size = player ? 62.f : 44.f;
             GameObject* dot = Go(K::Image(track, "Dot" + std::to_string(i), K::kCenter, {-380, 0},
                                           {size, size}, "circle", S::kWhite));
-            K::FillImage(dot, "Fill", "circle", kRacerColors[i % std::size(kRacerColors)],
+            // Each dot in its racer's own colour; the player's is the big one marked "YOU".
+            const auto* own = racer ? racer->GetComponent<RacerTint>() : nullptr;
+            K::FillImage(dot, "Fill", "circle",
+                         own ? own->tint : kRacerColors[i % std::size(kRacerColors)],
                          player ? 8.f : 6.f);
+            if (player)
+                K::ShadowLabel(dot, "You", K::kTop, {0, 34}, {120, 40}, "YOU", 30, S::kWhite);
             auto* d = dot->AddComponent<DotDistanceCovered>();
             d->lerpStartPos = {-380, 0, 0};
             d->lerpEndPos = {380, 0, 0};
             d->controller = racer;
             d->rect = dot->transform();
+        }
+
+        // The opponents' names above their heads, in their colours.
+        for (VehicleMainController* racer : setup.racers) {
+            if (!racer || racer == setup.player) continue;
+            const auto* own = racer->GetComponent<RacerTint>();
+            engine::Text* name = K::ShadowLabel(gameplay, "Name_" + racer->gameObject()->name,
+                                                K::kBottomLeft, {-1000, -1000}, {240, 48}, "",
+                                                34, own ? own->tint : S::kWhite);
+            auto* label = name->transform()->parent()->gameObject()->AddComponent<RacerNameLabel>();
+            label->racer = racer;
         }
 
         // The stripe jumps from above the screen into place when the race starts.
