@@ -142,11 +142,12 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, in
 }
 
 // Regenerate on purpose only (see the top of this file).
-// Both last changed when the autoplay bot's taps on the screens began to come with the next
-// frame's input, as a person's do: the race starts a frame later, so positions and event times
-// move. (Before that, positions changed when the finish gate was made as tall as the sky.)
-constexpr uint64_t kGoldenPositions = 0x9245ea4912d3c6eaull;
-constexpr uint64_t kGoldenEvents = 0x08844fb07ac0f20bull;
+// Both last changed with the race content: new vehicle rows and level table, the plane
+// skimming the ground, the opponents' reaction bands and the race interface's name labels.
+// (Before that, when the autoplay bot's taps on the screens began to come with the next frame's
+// input, as a person's do, and when the finish gate was made as tall as the sky.)
+constexpr uint64_t kGoldenPositions = 0x9c09d19cd5aa9ff2ull;
+constexpr uint64_t kGoldenEvents = 0x9737f8cde4ca2243ull;
 
 TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
