@@ -1,5 +1,5 @@
-// The level checker's rules on small fixtures: a Finish whose zones a flying form passes over,
-// a stairs template drawn above its slope, a kind where a form the design does not call fast
+// The level checker's rules on small fixtures: a Finish whose zones a flying form passes over
+// (its gate drawn with faces that flicker), a stairs template drawn above its slope, a kind where a form the design does not call fast
 // ties the fast one; and the shipped content passing the same rules.
 #include <gtest/gtest.h>
 
@@ -58,10 +58,13 @@ TEST_F(LevelCheck, AFinishWhoseZonesTheAirplaneFliesOverFailsAndTheShippedOneCat
     }
 }
 
-TEST_F(LevelCheck, StairsDrawnAboveTheirSlopeAreReportedAndTheShippedLooksMatchTheirColliders) {
+TEST_F(LevelCheck, StairsDrawnAboveTheirSlopeOrAGateThatFlickersAreReportedAndTheShippedLooksPass) {
     const racecheck::Templates buried = With(PlatformTypes::Stairs, "BuriedStairs.json");
     const std::vector<std::string> faults = racecheck::CheckLook(PlatformTypes::Stairs, &buried);
     EXPECT_TRUE(Mentions(faults, "above the collider StairSlope")) << faults.size();
+    // The gate of the fixture: a bar as thick as the posts it sits on flickers at the corners.
+    const racecheck::Templates gate = With(PlatformTypes::Finish, "LowFinish.json");
+    EXPECT_TRUE(Mentions(racecheck::CheckLook(PlatformTypes::Finish, &gate), "share a -x face"));
     for (int k = 0; k < kPlatformTypesCount; ++k) {
         const auto kind = static_cast<PlatformTypes>(k);
         const std::vector<std::string> shipped = racecheck::CheckLook(kind);

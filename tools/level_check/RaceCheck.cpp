@@ -336,6 +336,54 @@ std::vector<std::string> CheckLook(PlatformTypes kind, const Templates* template
                              part.scale});
         }
     }
+    // Two boxes square to the world with a face in the same plane, facing the same way and
+    // overlapping: the renderer cannot tell which is in front, and the face flickers in stripes.
+    {
+        auto square = [](const engine::Quaternion& q) {
+            return std::fabs(std::fabs(q.w) - 1.f) < 1e-5f;
+        };
+        int shared = 0;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const DrawnBox& a = boxes[i];
+                const DrawnBox& b = boxes[j];
+                if (!square(a.rotation) || !square(b.rotation)) continue;
+                const float ca[3] = {a.centre.x, a.centre.y, a.centre.z};
+                const float cb[3] = {b.centre.x, b.centre.y, b.centre.z};
+                const float ha[3] = {std::fabs(a.scale.x) / 2, std::fabs(a.scale.y) / 2,
+                                     std::fabs(a.scale.z) / 2};
+                const float hb[3] = {std::fabs(b.scale.x) / 2, std::fabs(b.scale.y) / 2,
+                                     std::fabs(b.scale.z) / 2};
+                for (int axis = 0; axis < 3; ++axis) {
+                    for (float side : {-1.f, 1.f}) {
+                        if (std::fabs((ca[axis] + side * ha[axis]) - (cb[axis] + side * hb[axis])) >
+                            1e-3f)
+                            continue;
+                        float area = 1.f;
+                        for (int o = 0; o < 3; ++o) {
+                            if (o == axis) continue;
+                            const float lo = std::max(ca[o] - ha[o], cb[o] - hb[o]);
+                            const float hi = std::min(ca[o] + ha[o], cb[o] + hb[o]);
+                            area *= std::max(0.f, hi - lo);
+                        }
+                        if (area <= 1e-3f) continue;
+                        if (shared++ >= 4) continue;
+                        char buf[200];
+                        std::snprintf(buf, sizeof buf,
+                                      "%s: drawn parts %zu and %zu share a %c%c face (%.2f square "
+                                      "units): they flicker",
+                                      ToString(kind).c_str(), i, j, side > 0 ? '+' : '-',
+                                      "xyz"[axis], area);
+                        faults.push_back(buf);
+                    }
+                }
+            }
+        }
+        if (shared > 4)
+            faults.push_back(ToString(kind) + ": " + std::to_string(shared - 4) +
+                             " more shared faces");
+    }
+
     const float lanes[] = {-4.5f, -1.5f, 1.5f, 4.5f};
     const float rise = 2.f;  // a part whose top is higher than this over the ground is overhead
     int reported = 0;

@@ -88,8 +88,9 @@ FinishTrial RunFinishTrial(VehicleType form, PlatformTypes before, uint32_t seed
 
 // Compares a template's drawn parts with its ground colliders along the racers' lanes: where a
 // collider's top is, a drawn surface must be within `tolerance` (neither a part standing above
-// it, burying the racer, nor the drawing below it, leaving the racer floating). One line per
-// fault, empty when the template is drawn where it can be stood on.
+// it, burying the racer, nor the drawing below it, leaving the racer floating). Also reports
+// boxes that share a face (coplanar, facing the same way, overlapping), which flicker. One line
+// per fault, empty when the template is drawn where it can be stood on.
 std::vector<std::string> CheckLook(PlatformTypes kind, const Templates* templates = nullptr,
                                    float tolerance = 0.3f);
 
