@@ -19,9 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -61,7 +59,7 @@ int main(int argc, char** argv) {
     int only = -1;
     uint32_t seed = 1;
     bool trials = true;
-    int round = 0;  // 1: the table's second time round (the opponents' later bands)
+    int tableRound = 0;  // 1: the table's second time round (the opponents' later bands)
     for (int i = 1; i < argc; ++i) {
         auto next = [&](const char* flag) -> const char* {
             if (i + 1 >= argc) {
@@ -79,7 +77,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--no-trials"))
             trials = false;
         else if (!std::strcmp(argv[i], "--round"))
-            round = std::max(0, std::atoi(next("--round")));
+            tableRound = std::max(0, std::atoi(next("--round")));
         else {
             std::fprintf(stderr,
                          "usage: level_check [--data DIR] [--level N] [--seed N] [--round N] "
@@ -219,7 +217,7 @@ int main(int argc, char** argv) {
         o.seed = seed;
         // As in a playthrough from a fresh store: level i is won i times before it, plus a
         // whole table per earlier round.
-        o.wins = static_cast<int>(i + content.levels.Data.size() * static_cast<size_t>(round));
+        o.wins = static_cast<int>(i + content.levels.Data.size() * static_cast<size_t>(tableRound));
         const racecheck::LevelRun run =
             racecheck::RunLevel(&content.levels, static_cast<int>(i), o);
         std::printf("%-5zu %-4d %s  %-5s", i, run.segments, Time(run.player).c_str(),
