@@ -1,6 +1,7 @@
 // The level checker's rules on small fixtures: a Finish whose zones a flying form passes over
-// (its gate drawn with faces that flicker), a stairs template drawn above its slope, a kind where a form the design does not call fast
-// ties the fast one; and the shipped content passing the same rules.
+// (its gate drawn with faces that flicker), a stairs template drawn above its slope, a kind where a
+// form the design does not call fast ties the fast one; and the shipped content passing the same
+// rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,8 +77,8 @@ TEST_F(LevelCheck, AFormTyingTheFastOneOrAStuckFormThatGetsAcrossBreaksTheDesign
     // Real times on the plain road, where the Car and the HeavyBike are within 10%.
     racecheck::Times times;
     const int road = static_cast<int>(PlatformTypes::Road_2);
-    for (VehicleType f : {VehicleType::Car, VehicleType::HeavyBike, VehicleType::Jeep,
-                          VehicleType::Stickman})
+    for (VehicleType f :
+         {VehicleType::Car, VehicleType::HeavyBike, VehicleType::Jeep, VehicleType::Stickman})
         times[{road, static_cast<int>(f)}] = racecheck::RunTrial(f, PlatformTypes::Road_2);
     struct Case {
         racecheck::KindDesign design;

@@ -206,9 +206,9 @@ TEST(RaceDifficultyData, BandsOutOfOrderOrNotFromZeroAreReportedWithTheirPointer
     engine::DataErrors errors;
     EXPECT_FALSE(RaceDifficulty::Load(path, d, errors));
     const std::string all = errors.Format();
-    for (const char* line : {"/bands/0/fromLevel: the first band starts at 0 wins",
-                             "/bands/1/fromLevel: bands go by fromLevel, ascending",
-                             "/bands/1/reactionScale"})
+    for (const char* line :
+         {"/bands/0/fromLevel: the first band starts at 0 wins",
+          "/bands/1/fromLevel: bands go by fromLevel, ascending", "/bands/1/reactionScale"})
         EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
 }
 

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "app/Services.h"
@@ -26,8 +25,8 @@
 #include "vehicle_race/NewLevelDataSO.h"
 #include "vehicle_race/PlateformBehaviour.h"
 #include "vehicle_race/PlatformLook.h"
-#include "vehicle_race/RaceLayers.h"
 #include "vehicle_race/RaceContent.h"
+#include "vehicle_race/RaceLayers.h"
 #include "vehicle_race/SimplePlatform.h"
 #include "vehicle_race/VehicleController.h"
 #include "vehicle_race/VehicleMainController.h"
@@ -169,7 +168,8 @@ struct TrialRace {
         options.levels = &table;
         session = std::make_unique<Session>(seed, options);
         // The course is built when the scene starts, from the templates the data manager holds.
-        if (templates && GameDataManager::instance) GameDataManager::instance->platforms = *templates;
+        if (templates && GameDataManager::instance)
+            GameDataManager::instance->platforms = *templates;
         session->engine().Frame(kFrame);
         lm = LEVELMANAGER::Instance;
         gm = GameManager::instance;
@@ -233,10 +233,10 @@ FinishTrial RunFinishTrial(VehicleType form, PlatformTypes before, uint32_t seed
     for (const auto* fl :
          finish.platform->gameObject()->GetComponentsInChildren<engine::Transform>(true))
         if (fl->gameObject()->name == "FinishLine") lineZ = fl->position().z;
-    race.Enter(engine::Vector3(-1.5f, race.lm->placed[0].platform
-                                          ? race.lm->placed[0].platform->transform()->position().y +
-                                                0.2f
-                                          : 0.2f,
+    race.Enter(engine::Vector3(-1.5f,
+                               race.lm->placed[0].platform
+                                   ? race.lm->placed[0].platform->transform()->position().y + 0.2f
+                                   : 0.2f,
                                race.lm->placed[0].startZ + 1.f),
                form);
     double t = 0, enter = -1, lastProgressAt = 0;
@@ -329,11 +329,11 @@ std::vector<std::string> CheckLook(PlatformTypes kind, const Templates* template
         const engine::Transform* tr = look->transform();
         for (const engine::LookPart& part : look->look.Expanded()) {
             if (part.mesh != engine::PrimitiveType::Cube) continue;
-            boxes.push_back({tr->TransformPoint(part.position),
-                             tr->rotation() *
-                                 engine::Quaternion::Euler(part.rotation.x, part.rotation.y,
-                                                           part.rotation.z),
-                             part.scale});
+            boxes.push_back(
+                {tr->TransformPoint(part.position),
+                 tr->rotation() *
+                     engine::Quaternion::Euler(part.rotation.x, part.rotation.y, part.rotation.z),
+                 part.scale});
         }
     }
     // Two boxes square to the world with a face in the same plane, facing the same way and
@@ -415,9 +415,8 @@ std::vector<std::string> CheckLook(PlatformTypes kind, const Templates* template
                 std::snprintf(buf, sizeof buf,
                               "%s: drawn surface %.2f %s the collider %s (top %.2f) at x %.1f z "
                               "%.2f",
-                              ToString(kind).c_str(), std::fabs(off),
-                              off > 0 ? "above" : "below", c->gameObject()->name.c_str(),
-                              groundY, x, z - seg.startZ);
+                              ToString(kind).c_str(), std::fabs(off), off > 0 ? "above" : "below",
+                              c->gameObject()->name.c_str(), groundY, x, z - seg.startZ);
             faults.push_back(buf);
         }
     }
@@ -510,7 +509,8 @@ std::vector<KindMargin> CheckMargins(const Design& design, const Times& times) {
             m.fastForms += (m.fastForms.empty() ? "" : ",") + ToString(f);
             const float s = at(k, static_cast<int>(f));
             if (s < 0)
-                m.faults.push_back(name + ": " + ToString(f) + " is meant to be fast there but is stuck");
+                m.faults.push_back(name + ": " + ToString(f) +
+                                   " is meant to be fast there but is stuck");
             else
                 m.slowestFast = std::max(m.slowestFast, s);
         }

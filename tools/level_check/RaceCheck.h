@@ -115,8 +115,8 @@ struct KindMargin {
     std::string fastForms;     // "Car,HeavyBike"
     float slowestFast = -1.f;  // seconds
     VehicleType nextForm = VehicleType::Stickman;
-    float next = -1.f;         // the fastest other form's seconds; < 0: every other is stuck
-    float ratio = 0.f;         // next / slowestFast
+    float next = -1.f;  // the fastest other form's seconds; < 0: every other is stuck
+    float ratio = 0.f;  // next / slowestFast
     std::vector<std::string> faults;
 };
 // One row per kind of the design, in kind order, with what breaks it.

@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
     }
     const RaceContent content = RaceContent::From(set);
     racecheck::Design design;
-    if (std::string error;
-        !racecheck::ReadDesign(dataDir + "/race_design.json", design, error)) {
+    if (std::string error; !racecheck::ReadDesign(dataDir + "/race_design.json", design, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
@@ -160,10 +159,11 @@ int main(int argc, char** argv) {
         std::printf("\n%-20s %-28s %-10s %s\n", "margins", "fast (slowest of them)", "next best",
                     "ratio");
         for (const racecheck::KindMargin& m : racecheck::CheckMargins(design, time)) {
-            std::printf("%-20s %-28s %-10s %s\n", ToString(m.kind).c_str(),
-                        (m.fastForms + " " + Seconds(m.slowestFast)).c_str(),
-                        m.next < 0 ? "-" : (ToString(m.nextForm) + Seconds(m.next)).c_str(),
-                        m.next < 0 ? "all others stuck" : std::to_string(m.ratio).substr(0, 4).c_str());
+            std::printf(
+                "%-20s %-28s %-10s %s\n", ToString(m.kind).c_str(),
+                (m.fastForms + " " + Seconds(m.slowestFast)).c_str(),
+                m.next < 0 ? "-" : (ToString(m.nextForm) + Seconds(m.next)).c_str(),
+                m.next < 0 ? "all others stuck" : std::to_string(m.ratio).substr(0, 4).c_str());
             for (const std::string& f : m.faults) fail(f);
         }
 
@@ -207,8 +207,8 @@ int main(int argc, char** argv) {
                         char h[32];
                         std::snprintf(h, sizeof h, "%.1f", it->second.height);
                         fail("level " + std::to_string(i) + ": " + ToString(v) + " comes into " +
-                             "the Finish from " + ToString(before) + " and passes its line " +
-                             h + " above the road without its race ending");
+                             "the Finish from " + ToString(before) + " and passes its line " + h +
+                             " above the road without its race ending");
                     }
                 }
             }

@@ -1,4 +1,3 @@
-#include "vehicle_race/ui/RacerNameLabel.h"
 #include "vehicle_race/ui/RaceInterfaceBuilder.h"
 
 #include <string>
@@ -38,6 +37,7 @@
 #include "vehicle_race/ui/RacePanels.h"
 #include "vehicle_race/ui/RaceUiBot.h"
 #include "vehicle_race/ui/RaceUiStyle.h"
+#include "vehicle_race/ui/RacerNameLabel.h"
 #include "vehicle_race/ui/RewardedPanelHandler.h"
 #include "vehicle_race/ui/RewardedVehicleData.h"
 #include "vehicle_race/ui/ShapeTransfromButtonHandler.h"
@@ -293,9 +293,9 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
         for (VehicleMainController* racer : setup.racers) {
             if (!racer || racer == setup.player) continue;
             const auto* own = racer->GetComponent<RacerTint>();
-            engine::Text* name = K::ShadowLabel(gameplay, "Name_" + racer->gameObject()->name,
-                                                K::kBottomLeft, {-1000, -1000}, {240, 48}, "",
-                                                34, own ? own->tint : S::kWhite);
+            engine::Text* name =
+                K::ShadowLabel(gameplay, "Name_" + racer->gameObject()->name, K::kBottomLeft,
+                               {-1000, -1000}, {240, 48}, "", 34, own ? own->tint : S::kWhite);
             auto* label = name->transform()->parent()->gameObject()->AddComponent<RacerNameLabel>();
             label->racer = racer;
         }

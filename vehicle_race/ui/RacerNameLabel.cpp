@@ -21,8 +21,8 @@ void RacerNameLabel::LateUpdate() {
             named_ = true;
         }
     }
-    const engine::Vector3 screen = cam->WorldToScreenPoint(
-        racer->transform()->position() + engine::Vector3(0.f, heightAbove, 0.f));
+    const engine::Vector3 screen = cam->WorldToScreenPoint(racer->transform()->position() +
+                                                           engine::Vector3(0.f, heightAbove, 0.f));
     const bool inFront = screen.z > 0.f;
     for (engine::Text* t : texts)
         if (t->gameObject()->activeSelf() != inFront) t->gameObject()->SetActive(inFront);
