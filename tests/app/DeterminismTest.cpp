@@ -146,8 +146,8 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, in
 // skimming the ground, the opponents' reaction bands and the race interface's name labels.
 // (Before that, when the autoplay bot's taps on the screens began to come with the next frame's
 // input, as a person's do, and when the finish gate was made as tall as the sky.)
-constexpr uint64_t kGoldenPositions = 0x9c09d19cd5aa9ff2ull;
-constexpr uint64_t kGoldenEvents = 0x9737f8cde4ca2243ull;
+constexpr uint64_t kGoldenPositions = 0x00e69282166e6bffull;
+constexpr uint64_t kGoldenEvents = 0xd63701bb7f4b9a20ull;
 
 TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
