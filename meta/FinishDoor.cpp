@@ -4,7 +4,7 @@
 #include "meta/Stall.h"
 #include "meta/idleManager.h"
 
-void FinishDoor::Awake() {
+void FinishDoor::Start() {
     if (_door) _door->SetEnabled(false);
 }
 

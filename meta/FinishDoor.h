@@ -12,7 +12,7 @@ class FinishDoor : public engine::MonoBehaviour {
 public:
     engine::Ref<engine::Animator> _door;
 
-    void Awake() override;
+    void Start() override;
     void OnTriggerEnter(engine::Collider* other) override;
 
 private:

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "meta/RewardBtn.h"
 
-void ItemToUpgrade::Awake() {
+void ItemToUpgrade::Start() {
     if (Items) Items->SetActive(false);
 }
 

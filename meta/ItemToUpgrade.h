@@ -13,6 +13,6 @@ public:
     engine::Ref<engine::GameObject> Items;
     engine::Ref<RewardBtn> RewardVideoBtn;
 
-    void Awake() override;
+    void Start() override;
     void UpgradeViaVideo() override;
 };

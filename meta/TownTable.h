@@ -19,7 +19,7 @@ struct TownStall {
     std::string key;
     int price = 0;
     engine::Vector3 position{};
-    TownBox building;          // the building that appears, placed relative to the pad
+    TownBox building;          // the building that appears (world position of its base)
     bool Firstpoint = false;   // the first building: opens the other room
     bool inOtherRoom = false;  // hidden until the other room opens
 };
