@@ -4,7 +4,9 @@
 
 #include "engine/core/Transform.h"
 
-void AutoMove::Start() { m_Orig = transform()->position(); }
+void AutoMove::Start() {
+    m_Orig = transform()->position();
+}
 
 void AutoMove::Update() {
     m_AccumulatorX += m_VelocityX;

@@ -29,7 +29,9 @@ void MetaServices::ShowBanner() {
 #endif
 }
 
-void MetaServices::HideMrec() { GameServices::HideMrec(); }
+void MetaServices::HideMrec() {
+    GameServices::HideMrec();
+}
 
 void MetaServices::PlayInterstitialAd(const std::string& placement) {
     GameServices::PlayInterstitialAd(placement);
@@ -47,9 +49,13 @@ void MetaServices::PlayRewardedAd(std::function<void(bool)> reward, const std::s
     if (reward) reward(false);
 }
 
-void MetaServices::SetPlayIdleInterstitial(bool on) { GameServices::SetPlayIdleInterstitial(on); }
+void MetaServices::SetPlayIdleInterstitial(bool on) {
+    GameServices::SetPlayIdleInterstitial(on);
+}
 
-void MetaServices::TrackEvent(const std::string& name) { GameServices::TrackEvent(name); }
+void MetaServices::TrackEvent(const std::string& name) {
+    GameServices::TrackEvent(name);
+}
 
 void MetaServices::PlayMetaBg() {
     if (AudioManager::instance) AudioManager::instance->PlayMetaBg();

@@ -77,8 +77,12 @@ void Meta_PlayerController::DeActiveSkeets() {
     ShowBoostLook(false);
 }
 
-void Meta_PlayerController::ActiveEffect() { Show(Effect, true); }
-void Meta_PlayerController::DeActiveEffect() { Show(Effect, false); }
+void Meta_PlayerController::ActiveEffect() {
+    Show(Effect, true);
+}
+void Meta_PlayerController::DeActiveEffect() {
+    Show(Effect, false);
+}
 
 void Meta_PlayerController::ApplyNormal() {
     moveSpeed = normal.moveSpeed;

@@ -5,7 +5,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "meta/Meta_PlayerController.h"
 
-std::string Stall::Key() const { return Parent ? Parent->name : gameObject()->name; }
+std::string Stall::Key() const {
+    return Parent ? Parent->name : gameObject()->name;
+}
 
 Meta_PlayerController* Stall::WalkerOf(engine::Collider* other) {
     if (!other) return nullptr;

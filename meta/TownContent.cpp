@@ -56,12 +56,27 @@ void RegisterTownEnums() {
 }
 
 const std::vector<std::string>& ReservedPrefKeys() {
-    static const std::vector<std::string> keys = {
-        "Level", "LevelIndex", "UserCash", "VehicleIndex", "VehiclePercentage", "rendererIndex",
-        "Vibration", "SoundToggle", "MusicToggle", "HapticsToggle", "AdmobInterAd",
-        "ApplovinInterAd", "AdsRemoved", "ShowAppOpenAfterwards", "FBCount", "SessionCount",
-        "TotalPlayTime", "UserTransactionCountSoFar", "InstallSource", "InstallDate",
-        "FirstTime_ZK_EventsTrackerRun"};
+    static const std::vector<std::string> keys = {"Level",
+                                                  "LevelIndex",
+                                                  "UserCash",
+                                                  "VehicleIndex",
+                                                  "VehiclePercentage",
+                                                  "rendererIndex",
+                                                  "Vibration",
+                                                  "SoundToggle",
+                                                  "MusicToggle",
+                                                  "HapticsToggle",
+                                                  "AdmobInterAd",
+                                                  "ApplovinInterAd",
+                                                  "AdsRemoved",
+                                                  "ShowAppOpenAfterwards",
+                                                  "FBCount",
+                                                  "SessionCount",
+                                                  "TotalPlayTime",
+                                                  "UserTransactionCountSoFar",
+                                                  "InstallSource",
+                                                  "InstallDate",
+                                                  "FirstTime_ZK_EventsTrackerRun"};
     return keys;
 }
 

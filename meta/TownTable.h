@@ -31,9 +31,9 @@ struct TownRewardPad {
     std::string key;
     TownRewardKind kind = TownRewardKind::Item;
     engine::Vector3 position{};
-    TownBox item;           // the item or building shown by the grant (Item, Building)
-    int RewardAmount = 0;   // Atm, CashBag
-    float time = 1.f;       // fill per physics step, [0, 1]
+    TownBox item;          // the item or building shown by the grant (Item, Building)
+    int RewardAmount = 0;  // Atm, CashBag
+    float time = 1.f;      // fill per physics step, [0, 1]
     bool inOtherRoom = false;
 };
 

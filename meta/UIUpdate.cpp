@@ -10,7 +10,9 @@ namespace {
 engine::StaticReset::Entry g_reset{"UIUpdate", [] { UIUpdate::instance = nullptr; }};
 }
 
-int UIUpdate::TotalCoins() { return engine::PlayerPrefs::GetInt(kUserCashKey, kDefaultCash); }
+int UIUpdate::TotalCoins() {
+    return engine::PlayerPrefs::GetInt(kUserCashKey, kDefaultCash);
+}
 
 void UIUpdate::SetTotalCoins(int value) {
     engine::PlayerPrefs::SetInt(kUserCashKey, value);
@@ -18,9 +20,13 @@ void UIUpdate::SetTotalCoins(int value) {
         t->text = std::to_string(engine::PlayerPrefs::GetInt(kUserCashKey, 0));
 }
 
-void UIUpdate::AddCoins(int value) { SetTotalCoins(TotalCoins() + value); }
+void UIUpdate::AddCoins(int value) {
+    SetTotalCoins(TotalCoins() + value);
+}
 
-engine::Text* UIUpdate::GetCoinsText() { return instance ? instance->Text.get() : nullptr; }
+engine::Text* UIUpdate::GetCoinsText() {
+    return instance ? instance->Text.get() : nullptr;
+}
 
 void UIUpdate::OnEnable() {
     instance = this;

@@ -15,9 +15,13 @@
 #include "meta/Meta_PlayerController.h"
 #include "meta/UIUpdate.h"
 
-int UnlockStall::Paid() const { return engine::PlayerPrefs::GetInt(Key(), 0); }
+int UnlockStall::Paid() const {
+    return engine::PlayerPrefs::GetInt(Key(), 0);
+}
 
-bool UnlockStall::IsUnlocked() const { return Paid() >= _TotalPriceToUnlcok; }
+bool UnlockStall::IsUnlocked() const {
+    return Paid() >= _TotalPriceToUnlcok;
+}
 
 void UnlockStall::Start() {
     if (Btn) _BtnAnim = Btn->GetComponent<engine::Animator>();

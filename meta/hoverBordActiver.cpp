@@ -14,9 +14,13 @@ void hoverBordActiver::SetFill(float f) {
     if (RoundImage) RoundImage->SetFillAmount(fill_);
 }
 
-void hoverBordActiver::ResetBar() { SetFill(0.f); }
+void hoverBordActiver::ResetBar() {
+    SetFill(0.f);
+}
 
-void hoverBordActiver::OnEnable() { ResetBar(); }
+void hoverBordActiver::OnEnable() {
+    ResetBar();
+}
 
 void hoverBordActiver::OnTriggerEnter(engine::Collider* other) {
     if (Stall::WalkerOf(other)) MetaServices::SetPlayIdleInterstitial(false);
@@ -59,4 +63,6 @@ void hoverBordActiver::OnAdResult(bool rewarded) {
 
 // A delayed destroy rather than a named invoke: the boost hides the pads at once, and the
 // used pad must still go.
-void hoverBordActiver::DestroyObj() { engine::Object::Destroy(gameObject(), kDestroyDelay); }
+void hoverBordActiver::DestroyObj() {
+    engine::Object::Destroy(gameObject(), kDestroyDelay);
+}

@@ -28,14 +28,20 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
 }
 }  // namespace
 
-int idleManager::index() { return engine::PlayerPrefs::GetInt(kRendererIndexKey, 0); }
-void idleManager::SetIndex(int value) { engine::PlayerPrefs::SetInt(kRendererIndexKey, value); }
+int idleManager::index() {
+    return engine::PlayerPrefs::GetInt(kRendererIndexKey, 0);
+}
+void idleManager::SetIndex(int value) {
+    engine::PlayerPrefs::SetInt(kRendererIndexKey, value);
+}
 
 std::string idleManager::LevelIndexText() {
     return std::to_string(engine::PlayerPrefs::GetInt("LevelIndex", 0));
 }
 
-void idleManager::Awake() { Instance = this; }
+void idleManager::Awake() {
+    Instance = this;
+}
 
 void idleManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -56,7 +62,9 @@ void idleManager::OnEnable() {
     MetaServices::HideMrec();
 }
 
-void idleManager::OnDisable() { MetaServices::StopCountingSound(); }
+void idleManager::OnDisable() {
+    MetaServices::StopCountingSound();
+}
 
 void idleManager::Update() {
     if (AllOwToFollowTrail && TutorialRenderer && controller) {
@@ -75,7 +83,8 @@ void idleManager::Update() {
             Show(ADSCanvas, true);
             MetaTime -= engine::Time::deltaTime();
             if (ADSText)
-                ADSText->text = kNoticeText + std::to_string(static_cast<int>(std::max(0.f, MetaTime)));
+                ADSText->text =
+                    kNoticeText + std::to_string(static_cast<int>(std::max(0.f, MetaTime)));
             if (MetaTime <= 0.f) {
                 ShowAd();
                 idleTimer_ = 0.f;
@@ -191,11 +200,9 @@ void idleManager::AnimateText(int startvalue, int EndValue, float Time, int Rewa
     UIUpdate::AddCoins(RewardAmount);
     engine::Text* text = UIUpdate::GetCoinsText();
     if (text) text->text = std::to_string(startvalue);
-    engine::Tweens::Int(text, startvalue, EndValue, Time,
-                        [text](int v) {
-                            if (text) text->text = std::to_string(v);
-                        })
-        .OnComplete([] { UIUpdate::SetTotalCoins(UIUpdate::TotalCoins()); });
+    engine::Tweens::Int(text, startvalue, EndValue, Time, [text](int v) {
+        if (text) text->text = std::to_string(v);
+    }).OnComplete([] { UIUpdate::SetTotalCoins(UIUpdate::TotalCoins()); });
 }
 
 void idleManager::ShowAd() {
@@ -209,4 +216,6 @@ void idleManager::ResetMetaTime() {
     if (ADSText) ADSText->text = kNoticeText + std::to_string(static_cast<int>(MetaTime));
 }
 
-void idleManager::ActiveExitBtn() { Show(ExitBtn, true); }
+void idleManager::ActiveExitBtn() {
+    Show(ExitBtn, true);
+}

@@ -8,12 +8,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsPrefabLoaders.h"
-#include "engine/ui/Text.h"
-#include "meta/MetaPrefabLoaders.h"
-#include "meta/UIUpdate.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "meta/MetaPrefabLoaders.h"
 #include "meta/Meta_PlayerController.h"
+#include "meta/UIUpdate.h"
 #include "meta/hoverBordActiver.h"
 #include "meta/idleManager.h"
 #include "tests/meta/MetaFixture.h"
@@ -31,10 +31,13 @@ struct Values {
 };
 
 Values Read(const Meta_PlayerController* w) {
-    return {w->moveSpeed, w->rotateSpeed, w->CoinsGivingSpeed, w->WalkAnim,
-            w->GetComponent<engine::CapsuleCollider>()->height(), w->LeftSkeets->activeSelf() &&
-                                                                      w->RightSkeets->activeSelf() &&
-                                                                      w->WindEffect->activeSelf()};
+    return {
+        w->moveSpeed,
+        w->rotateSpeed,
+        w->CoinsGivingSpeed,
+        w->WalkAnim,
+        w->GetComponent<engine::CapsuleCollider>()->height(),
+        w->LeftSkeets->activeSelf() && w->RightSkeets->activeSelf() && w->WindEffect->activeSelf()};
 }
 
 void ExpectValues(const Values& got, const Values& want) {
@@ -62,11 +65,11 @@ protected:
         mgr->bootPts = {point->transform()};
         engine::DataErrors errors;
         // The pad template: a trigger with the pad behaviour.
-        mgr->boot = engine::Prefab::FromJson(
-            nlohmann::json::parse(R"({"name": "HoverPad", "components": [
+        mgr->boot =
+            engine::Prefab::FromJson(nlohmann::json::parse(R"({"name": "HoverPad", "components": [
                 {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
                 {"type": "hoverBordActiver"}]})"),
-            "data/meta/test_pad.json", errors);
+                                     "data/meta/test_pad.json", errors);
         ASSERT_TRUE(errors.ok()) << errors.Format();
         mgr->gameObject()->SetActive(true);
         Steps(1);
@@ -81,7 +84,9 @@ protected:
     GameObject* point = nullptr;
 };
 
-TEST_F(BoostTest, TheWalkerStartsWithTheNormalValues) { ExpectValues(Read(walker), kNormal); }
+TEST_F(BoostTest, TheWalkerStartsWithTheNormalValues) {
+    ExpectValues(Read(walker), kNormal);
+}
 
 TEST_F(BoostTest, APaidSkeetsAdBoostsForSkeetsTimeAndRestoresTheNormalValuesExactly) {
     if (!EnableAds()) GTEST_SKIP() << "no ads module in this build";

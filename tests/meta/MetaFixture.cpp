@@ -11,11 +11,11 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/Joystick.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "meta/Meta_PlayerController.h"
@@ -65,7 +65,9 @@ void MetaTest::Relaunch() {
     Start();
 }
 
-void MetaTest::Steps(int n) { te->engine().RunFrames(n, 0.02); }
+void MetaTest::Steps(int n) {
+    te->engine().RunFrames(n, 0.02);
+}
 
 size_t MetaTest::EventCount(const std::string& name) const {
     return static_cast<size_t>(std::count(events.begin(), events.end(), name));
@@ -124,7 +126,8 @@ UnlockStall* MetaTest::Stall(const std::string& key, int price, Vector3 at) {
     s->DisablePanel = panel;
     auto* rt = engine::RectTransform::Create("Ring");
     s->borderFill = rt->gameObject()->AddComponent<engine::Image>();
-    s->PrizeTxt = engine::RectTransform::Create("Price")->gameObject()->AddComponent<engine::Text>();
+    s->PrizeTxt =
+        engine::RectTransform::Create("Price")->gameObject()->AddComponent<engine::Text>();
     return s;
 }
 
@@ -164,7 +167,8 @@ idleManager* MetaTest::Manager(UnlockStall* first) {
     GameObject* boots = GameObject::Create("BootsUI");
     boots->SetActive(false);
     m->BootsUI = boots;
-    m->BootsFillimage = engine::RectTransform::Create("BootsFill")->gameObject()->AddComponent<engine::Image>();
+    m->BootsFillimage =
+        engine::RectTransform::Create("BootsFill")->gameObject()->AddComponent<engine::Image>();
     m->EntPt = {0.f, 0.f, -39.f};
     return m;
 }
@@ -173,15 +177,19 @@ bool MetaTest::EnableAds() {
 #if MORPHWAY_META_TEST_ADS
     sdk::SdkOptions so;
     so.simConfigPath = testsupport::SourceDir() + "/data/sdk_sim.json";
-    so.simOverrides = {"admob.initSeconds=0", "admob.loadSeconds=0.1",
+    so.simOverrides = {"admob.initSeconds=0",
+                       "admob.loadSeconds=0.1",
                        "admob.fullScreen.rewardedSeconds=0.5",
                        "admob.fullScreen.interstitialSeconds=0.5",
                        "admob.fullScreen.skipAfterSeconds=0.2",
-                       "admob.fullScreen.lingerSeconds=0.05", "applovin.initSeconds=0",
-                       "applovin.loadSeconds=0.1", "applovin.fullScreen.rewardedSeconds=0.5",
+                       "admob.fullScreen.lingerSeconds=0.05",
+                       "applovin.initSeconds=0",
+                       "applovin.loadSeconds=0.1",
+                       "applovin.fullScreen.rewardedSeconds=0.5",
                        "applovin.fullScreen.interstitialSeconds=0.5",
                        "applovin.fullScreen.skipAfterSeconds=0.2",
-                       "applovin.fullScreen.lingerSeconds=0.05", "firebase.dependencyCheckSeconds=0"};
+                       "applovin.fullScreen.lingerSeconds=0.05",
+                       "firebase.dependencyCheckSeconds=0"};
     std::vector<std::string> errors;
     if (!sdk::ConfigureFromCommandLine(so, errors)) {
         for (const auto& e : errors) ADD_FAILURE() << e;

@@ -97,7 +97,7 @@ TEST_F(RewardTest, ABuildingPadSavesTheUnlockAndShowsItAgainOnTheNextVisit) {
     item = static_cast<ItemToUpgrade*>(pad->Item.get());
     Steps(20);  // 0.4 s: not yet
     EXPECT_FALSE(item->Items->activeSelf());
-    Steps(6);   // past 0.51 s
+    Steps(6);  // past 0.51 s
     EXPECT_TRUE(item->Items->activeSelf());
     EXPECT_FALSE(pad->Btn->activeSelf());
     EXPECT_EQ(EventCount("UnlockFountain"), 0u);

@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Shipped() { return testsupport::SourceDir() + "/data/meta/town.json"; }
+std::string Shipped() {
+    return testsupport::SourceDir() + "/data/meta/town.json";
+}
 
 nlohmann::json ShippedJson() {
     engine::DataErrors errors;
@@ -62,8 +64,7 @@ TEST(TownContentTest, BrokenTablesReportEveryProblemWithFileAndPointer) {
         {"a stall saving under the cash key",
          [](nlohmann::json& j) { j["stalls"][1]["key"] = "UserCash"; },
          f + ": /stalls/1/key: \"UserCash\" is a preference key of another part of the game"},
-        {"an unknown pad kind",
-         [](nlohmann::json& j) { j["rewardPads"][0]["kind"] = "Casino"; },
+        {"an unknown pad kind", [](nlohmann::json& j) { j["rewardPads"][0]["kind"] = "Casino"; },
          f + ": /rewardPads/0/kind: unknown TownRewardKind name \"Casino\""},
         {"a missing price", [](nlohmann::json& j) { j["stalls"][0].erase("price"); },
          f + ": /stalls/0: missing required field \"price\""},
@@ -73,7 +74,9 @@ TEST(TownContentTest, BrokenTablesReportEveryProblemWithFileAndPointer) {
          [](nlohmann::json& j) { j["rewardPads"][1]["key"] = "Bakery"; },
          f + ": /rewardPads/1/key: \"Bakery\" is also a cash stall's key"},
         {"a stall outside the town",
-         [](nlohmann::json& j) { j["stalls"][0]["position"] = {0, 0, 90}; },
+         [](nlohmann::json& j) {
+             j["stalls"][0]["position"] = {0, 0, 90};
+         },
          f + ": /stalls/0/position: lies outside the town's bounds"},
         {"a negative price", [](nlohmann::json& j) { j["stalls"][0]["price"] = -5; },
          f + ": /stalls/0/price: value -5 is out of range [0, 1000000]"},

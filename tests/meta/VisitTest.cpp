@@ -93,7 +93,7 @@ TEST_F(VisitTest, PayingTheFirstBuildingMovesTheLineToTheGateDropsItemsAndTheNex
     Steps(12);
     ASSERT_TRUE(first->IsUnlocked());
     EXPECT_EQ(idleManager::index(), 1);
-    EXPECT_FLOAT_EQ(line()->transform()->position().x, 3.f);   // the gate's x and z
+    EXPECT_FLOAT_EQ(line()->transform()->position().x, 3.f);    // the gate's x and z
     EXPECT_FLOAT_EQ(line()->transform()->position().y, 0.01f);  // its own height
     EXPECT_FLOAT_EQ(line()->transform()->position().z, -36.f);
     EXPECT_TRUE(mgr->AllOwToFollowTrail);  // this visit: still following, from the gate
@@ -167,7 +167,8 @@ TEST_F(VisitTest, TheJoystickWalksTheWalkerAndReleasingStopsTheAnimation) {
     GameObject* cgo = GameObject::Create("Canvas");
     cgo->AddComponent<engine::RectTransform>();
     cgo->AddComponent<engine::Canvas>();
-    auto* area = engine::RectTransform::Create("Joystick", cgo->GetComponent<engine::RectTransform>());
+    auto* area =
+        engine::RectTransform::Create("Joystick", cgo->GetComponent<engine::RectTransform>());
     area->Set({0, 0}, {0, 0}, {0, 0}, {0, 0}, {540, 540});
     area->gameObject()->AddComponent<engine::Image>()->color = engine::Color::clear();
     auto* stick = area->gameObject()->AddComponent<engine::Joystick>();
@@ -185,7 +186,7 @@ TEST_F(VisitTest, TheJoystickWalksTheWalkerAndReleasingStopsTheAnimation) {
     Steps(1);
     ASSERT_FLOAT_EQ(stick->Horizontal(), 1.f);
     const float x0 = walker->transform()->position().x;
-    Steps(50);  // one second
+    Steps(50);                                                         // one second
     EXPECT_NEAR(walker->transform()->position().x - x0, -5.f, 0.15f);  // right walks to -x
     EXPECT_NEAR(walker->transform()->position().z, kStart.z, 1e-4f);
     EXPECT_FLOAT_EQ(walker->animator->GetFloat("Forward"), 0.17f);
