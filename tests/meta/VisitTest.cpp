@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "meta/FinishDoor.h"
 #include "meta/Meta_PlayerController.h"
 #include "meta/UnlockStall.h"
@@ -193,12 +194,52 @@ TEST_F(VisitTest, TheJoystickWalksTheWalkerAndReleasingStopsTheAnimation) {
     // Facing turned toward the movement (-x).
     EXPECT_LT(walker->transform()->forward().x, -0.99f);
 
-    es->PointerUp(0, {c.x + 300.f, c.y});
+    // Back to the centre without letting go: no movement, the last "Forward" stays.
+    es->PointerMove(0, c);
+    Steps(2);
+    const Vector3 centred = walker->transform()->position();
+    Steps(5);
+    EXPECT_FLOAT_EQ(walker->transform()->position().x, centred.x);
+    EXPECT_FLOAT_EQ(walker->animator->GetFloat("Forward"), 0.17f);
+
+    es->PointerUp(0, c);
     Steps(1);
     EXPECT_FLOAT_EQ(walker->animator->GetFloat("Forward"), 0.f);
     const Vector3 still = walker->transform()->position();
     Steps(10);
     EXPECT_FLOAT_EQ(walker->transform()->position().x, still.x);
+}
+
+TEST_F(VisitTest, StandingIdleShowsTheAdNoticeCountingDownAndATouchCancelsIt) {
+    Visit();
+    mgr->idleNoticeAfter = 2.f;
+    mgr->ADSCanvas = GameObject::Create("AdsNotice");
+    mgr->ADSCanvas->SetActive(false);
+    mgr->ADSText =
+        engine::RectTransform::Create("AdsText")->gameObject()->AddComponent<engine::Text>();
+    Seconds(1.9);
+    EXPECT_FALSE(mgr->ADSCanvas->activeSelf());
+    Seconds(0.2);
+    EXPECT_TRUE(mgr->ADSCanvas->activeSelf());
+    EXPECT_EQ(mgr->ADSText->text, "Showing Ads In 4");
+    Seconds(2.0);
+    EXPECT_EQ(mgr->ADSText->text, "Showing Ads In 2");
+
+    // A touch puts the notice away and starts the wait again.
+    es->PointerDown(0, {10.f, 10.f});
+    Steps(1);
+    es->PointerUp(0, {10.f, 10.f});
+    Steps(1);
+    EXPECT_FALSE(mgr->ADSCanvas->activeSelf());
+    EXPECT_FLOAT_EQ(mgr->MetaTime, 4.5f);
+
+    // Left alone to the end, the notice runs ShowAd and resets itself.
+    Seconds(2.1);
+    EXPECT_TRUE(mgr->ADSCanvas->activeSelf());
+    Seconds(4.5);
+    EXPECT_FALSE(mgr->ADSCanvas->activeSelf());
+    EXPECT_FLOAT_EQ(mgr->MetaTime, 4.5f);
+    EXPECT_EQ(mgr->ADSText->text, "Showing Ads In 4");
 }
 
 }  // namespace
