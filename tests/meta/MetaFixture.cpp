@@ -26,7 +26,7 @@
 #if MORPHWAY_META_TEST_ADS
 #include "monetization/ads/AdsManager.h"
 #include "monetization/ads/AdsSetup.h"
-#include "sdk/admob/adsim/AdScreen.h"
+#include "sdk/sim/AdScreen.h"
 #include "sdk/common/SdkSetup.h"
 #endif
 
