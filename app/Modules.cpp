@@ -19,6 +19,7 @@
 #include "engine/render/RenderPrefabLoaders.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiPrefabLoaders.h"
+#include "meta/TownContent.h"
 #include "monetization/ads/AdOverlay.h"
 #include "monetization/ads/AdsSetup.h"
 #include "sdk/common/SdkSetup.h"
@@ -155,7 +156,8 @@ Module LoadContent(const char* name, std::vector<void (*)(engine::ContentSet&)> 
 }  // namespace
 
 Module Content() {
-    return LoadContent("content", {::RaceContent::Register, ::DinoContent::Register});
+    return LoadContent("content",
+                       {::RaceContent::Register, ::DinoContent::Register, ::TownContent::Register});
 }
 
 Module RaceContent() {

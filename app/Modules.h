@@ -34,8 +34,8 @@ Module Ui();
 Module Render();  // the render components of prefabs (the window is opened by Services)
 Module Sdk();     // the simulated SDKs' settings (data/sdk_sim.json, --sim) and the event log
 Module Ads();     // the simulated ad networks, drawn over the game when there is a window
-// Every game table (the race's and the dino race's) registered with the process content set,
-// then loaded and checked in one pass; broken content stops the start with every problem.
+// Every game table (the race's, the dino race's, the town's) registered with the process content
+// set, then loaded and checked in one pass; broken content stops the start with every problem.
 Module Content();
 Module RaceContent();  // the race's tables alone, loaded (race tools and tests)
 Module RaceVisuals();  // the race's looks only when something draws them

@@ -8,6 +8,11 @@
 #include "meta/UIUpdate.h"
 #include "meta/idleManager.h"
 
+void CashOnReward::Awake() {
+    if (!RewardVideoBtn) RewardVideoBtn = GetComponent<RewardBtn>();
+    if (!CashPool) CashPool = GetComponentInChildren<engine::ParticleSystem>(true);
+}
+
 void CashOnReward::UpgradeViaVideo() {
     if (IsAtm) {
         if (RewardVideoBtn) RewardVideoBtn->gameObject()->SetActive(false);

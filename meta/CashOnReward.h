@@ -19,6 +19,9 @@ public:
     bool Cashkuji = false;
 
     void UpgradeViaVideo() override;
+    // A template leaves the pad and the burst unnamed: the pad on this object and the first
+    // particle system under it.
+    void Awake() override;
 
     static constexpr float kCountSeconds = 2.f;
 

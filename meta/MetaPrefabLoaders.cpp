@@ -2,7 +2,12 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/DataReader.h"
+#include "engine/physics/PhysicsPrefabLoaders.h"
+#include "engine/render/RenderPrefabLoaders.h"
 #include "meta/AutoMove.h"
+#include "meta/CashOnReward.h"
+#include "meta/PopIn.h"
+#include "meta/RewardBtn.h"
 #include "meta/MoveCoins.h"
 #include "meta/hoverBordActiver.h"
 
@@ -10,6 +15,9 @@ using engine::ComponentRegistry;
 using engine::DataReader;
 
 void RegisterMetaPrefabLoaders() {
+    // The town's templates are built of engine parts too.
+    if (!ComponentRegistry::Find("BoxCollider")) engine::RegisterPhysicsPrefabLoaders();
+    if (!ComponentRegistry::Find("MeshRenderer")) engine::RegisterRenderPrefabLoaders();
     if (ComponentRegistry::Find("MoveCoins")) return;
     ComponentRegistry::Register<MoveCoins>("MoveCoins", [](MoveCoins& c, DataReader& r) {
         r.Optional("speed", c.speed, 0.f, 60.f);
@@ -24,4 +32,16 @@ void RegisterMetaPrefabLoaders() {
         r.Optional("m_VelocityZ", m.m_VelocityZ);
     });
     ComponentRegistry::Register<hoverBordActiver>("hoverBordActiver");
+    ComponentRegistry::Register<RewardBtn>("RewardBtn", [](RewardBtn& b, DataReader& r) {
+        r.Optional("time", b.time, 0.f, 1.f);
+        r.Optional("IsBuilding", b.IsBuilding);
+    });
+    ComponentRegistry::Register<CashOnReward>("CashOnReward", [](CashOnReward& c, DataReader& r) {
+        r.Required("RewardAmount", c.RewardAmount, 1, 1000000);
+        r.Optional("IsAtm", c.IsAtm);
+        r.Optional("Cashkuji", c.Cashkuji);
+    });
+    ComponentRegistry::Register<PopIn>("PopIn", [](PopIn& p, DataReader& r) {
+        r.Optional("seconds", p.seconds, 0.f, 10.f);
+    });
 }

@@ -3,8 +3,8 @@
 #include "boot/AudioManager.h"
 #include "boot/GameServices.h"
 
-#if MORPHWAY_META_HAS_ADS
 #include "monetization/ads/AdsManager.h"
+#include "sdk/sim/Phone.h"
 
 namespace {
 using Monetization::AdsManagement::AdsManager;
@@ -13,20 +13,17 @@ AdsManager* Live() {
     return a && !a->isDuplicate() ? a : nullptr;
 }
 }  // namespace
-#endif
 
 bool MetaServices::HasAds() {
-#if MORPHWAY_META_HAS_ADS
     return Live() != nullptr;
-#else
-    return false;
-#endif
+}
+
+bool MetaServices::FullScreenAdShowing() {
+    return sdk::sim::PhoneScreen::FullScreenShowing();
 }
 
 void MetaServices::ShowBanner() {
-#if MORPHWAY_META_HAS_ADS
     if (AdsManager* a = Live()) a->ShowBanner();
-#endif
 }
 
 void MetaServices::HideMrec() {
@@ -38,14 +35,10 @@ void MetaServices::PlayInterstitialAd(const std::string& placement) {
 }
 
 void MetaServices::PlayRewardedAd(std::function<void(bool)> reward, const std::string& placement) {
-#if MORPHWAY_META_HAS_ADS
     if (AdsManager* a = Live()) {
         a->PlayRewardedAd(std::move(reward), placement);
         return;
     }
-#else
-    (void)placement;
-#endif
     if (reward) reward(false);
 }
 

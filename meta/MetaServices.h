@@ -9,6 +9,8 @@
 class MetaServices {
 public:
     static bool HasAds();
+    // A full-screen ad (or the consent form) is on the phone's screen.
+    static bool FullScreenAdShowing();
     static void ShowBanner();
     static void HideMrec();
     static void PlayInterstitialAd(const std::string& placement);

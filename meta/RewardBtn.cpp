@@ -23,6 +23,10 @@ void RewardBtn::ResetBar() {
     if (FillBar) FillBar->SetFillAmount(0.f);
 }
 
+void RewardBtn::Awake() {
+    if (!Item) Item = GetComponent<RewardOnVideo>();
+}
+
 void RewardBtn::OnEnable() {
     _BtnAnim = GetComponent<engine::Animator>();
     if (IsBuilding) Invoke("CheckBuilding", kCheckDelay, [this] { CheckBuilding(); });

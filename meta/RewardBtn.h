@@ -30,6 +30,8 @@ public:
     void StartWorking();
     void GrantReward();
 
+    // A template leaves `Item` unnamed: what this object grants.
+    void Awake() override;
     void OnEnable() override;
     void OnTriggerEnter(engine::Collider* other) override;
     void OnTriggerStay(engine::Collider* other) override;

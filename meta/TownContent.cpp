@@ -4,10 +4,17 @@
 #include <map>
 #include <set>
 
+#include "boot/HapticsManager.h"
+#include "boot/PrefsManager.h"
+#include "boot/SplashManager.h"
+#include "engine/data/ContentSet.h"
 #include "engine/data/DataErrors.h"
 #include "engine/data/DataReader.h"
 #include "engine/data/EnumTable.h"
 #include "engine/data/JsonFile.h"
+#include "engine/data/Prefab.h"
+#include "meta/MetaPrefabLoaders.h"
+#include "meta/idleManager.h"
 
 using engine::DataReader;
 
@@ -56,13 +63,15 @@ void RegisterTownEnums() {
 }
 
 const std::vector<std::string>& ReservedPrefKeys() {
-    static const std::vector<std::string> keys = {"Level",
-                                                  "LevelIndex",
-                                                  "UserCash",
-                                                  "VehicleIndex",
-                                                  "VehiclePercentage",
-                                                  "rendererIndex",
-                                                  "Vibration",
+    // The owners' names where they publish them; the ads and analytics layers keep theirs
+    // inside, so those are written out here.
+    static const std::vector<std::string> keys = {SplashManager::kLevelKey,
+                                                  PrefsManager::kLevelIndexKey,
+                                                  PrefsManager::kUserCashKey,
+                                                  PrefsManager::kVehicleIndexKey,
+                                                  PrefsManager::kVehiclePercentageKey,
+                                                  idleManager::kRendererIndexKey,
+                                                  HapticsManager::kVibrationKey,
                                                   "SoundToggle",
                                                   "MusicToggle",
                                                   "HapticsToggle",
@@ -90,6 +99,7 @@ bool LoadTownTable(const nlohmann::json& doc, const std::string& file, TownTable
         errors.Merge(mine);
         return false;
     }
+    r.Ignore("notes");
     r.Object("walker", [&](DataReader& w) { ReadWalker(w, t); });
     r.Optional("SkeetsTime", t.SkeetsTime, 0.1f, 600.f);
     r.Optional("idleNoticeAfter", t.idleNoticeAfter, 0.f, 3600.f);
@@ -99,6 +109,7 @@ bool LoadTownTable(const nlohmann::json& doc, const std::string& file, TownTable
         if (t.boundsMin.x >= t.boundsMax.x || t.boundsMin.y >= t.boundsMax.y)
             b.Error("max", "must be greater than min on both axes");
     });
+    r.Required("roomWall", t.roomWall);
     r.Required("endGate", t.endGate);
     r.Required("EntPt", t.EntPt);
     r.Required("guideLineOrigin", t.guideLineOrigin);
@@ -175,6 +186,22 @@ bool LoadTownTable(const nlohmann::json& doc, const std::string& file, TownTable
     if (mine.ok()) {
         if (!Inside(t, t.walkerStart))
             mine.Error(file, "/walker/start", "lies outside the town's bounds");
+        if (t.roomWall <= t.boundsMin.y || t.roomWall >= t.boundsMax.y)
+            mine.Error(file, "/roomWall", "must lie between the bounds' min and max z");
+        else if (t.walkerStart.z <= t.roomWall)
+            mine.Error(file, "/roomWall", "the walker would start behind the closed fence");
+        auto checkSide = [&](const std::string& at, const engine::Vector3& p, bool other) {
+            if ((p.z < t.roomWall) != other)
+                mine.Error(file, at + "/position",
+                           other ? "an other-room pad must lie beyond roomWall (smaller z)"
+                                 : "lies beyond roomWall: mark it inOtherRoom or move it");
+        };
+        for (size_t i = 0; i < t.stalls.size(); ++i)
+            checkSide("/stalls/" + std::to_string(i), t.stalls[i].position,
+                      t.stalls[i].inOtherRoom);
+        for (size_t i = 0; i < t.rewardPads.size(); ++i)
+            checkSide("/rewardPads/" + std::to_string(i), t.rewardPads[i].position,
+                      t.rewardPads[i].inOtherRoom);
         const auto firsts = std::count_if(t.stalls.begin(), t.stalls.end(),
                                           [](const TownStall& s) { return s.Firstpoint; });
         if (firsts != 1)
@@ -219,4 +246,56 @@ std::vector<std::string> TownTable::SharedKeys() const {
     for (const auto& [k, n] : uses)
         if (n > 1) out.push_back(k);
     return out;
+}
+
+bool LoadTownTemplates(const std::string& dataDir, TownTable& t, engine::DataErrors& errors) {
+    RegisterMetaPrefabLoaders();
+    const size_t before = errors.errorCount();
+    t.cashPot = engine::Prefab::Load(dataDir + "/" + TownContent::kCashPotFile, errors);
+    t.hoverPad = engine::Prefab::Load(dataDir + "/" + TownContent::kHoverPadFile, errors);
+    const std::string coinPath = dataDir + "/" + TownContent::kCoinFile;
+    if (auto doc = engine::JsonFile::Load(coinPath, errors)) {
+        // Each fountain flies its coins at its own pace: its copy of the template says so.
+        for (size_t i = 0; i < t.fountains.size(); ++i) {
+            nlohmann::json copy = *doc;
+            bool moves = false;
+            if (copy.is_object() && copy.contains("components") && copy["components"].is_array())
+                for (auto& c : copy["components"])
+                    if (c.is_object() && c.value("type", "") == "MoveCoins") {
+                        c["speed"] = t.fountains[i].speed;
+                        c["Delay"] = t.fountains[i].Delay;
+                        moves = true;
+                    }
+            if (!moves) {
+                errors.Error(coinPath, "/components", "a coin needs a MoveCoins component");
+                break;
+            }
+            t.fountains[i].coin = engine::Prefab::FromJson(copy, coinPath, errors);
+            if (!t.fountains[i].coin) break;  // the same problems for every copy: once
+        }
+    }
+    return errors.errorCount() == before;
+}
+
+void TownContent::Register(engine::ContentSet& set) {
+    set.Register<TownTable>(
+        kTable, {kFile, kCashPotFile, kHoverPadFile, kCoinFile},
+        [](engine::ContentLoad& load, TownTable& out) {
+            if (!LoadTownFile(load.File(0), out, load.errors())) return false;
+            return LoadTownTemplates(load.dataDir(), out, load.errors());
+        });
+}
+
+const TownTable& TownContent::Get() {
+    return engine::ContentSet::Process().Get<TownTable>(kTable);
+}
+
+const TownTable* TownContent::Find() {
+    return engine::ContentSet::Process().Find<TownTable>(kTable);
+}
+
+bool TownContent::LoadProcessContent(const std::string& dataDir) {
+    engine::ContentSet& set = engine::ContentSet::Process();
+    if (!set.Has(kTable)) Register(set);
+    return set.LoadLogged(dataDir);
 }

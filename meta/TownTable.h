@@ -3,11 +3,16 @@
 // door, guide line), the stalls bought with cash, the rewarded pads, the drop-in points, the
 // coin fountains, the bobbing props and the colours. Positions are world units on the ground
 // plane (y up); `key` is the name of a pad's parent object, the preference key it saves under.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "meta/WalkerValues.h"
+
+namespace engine {
+class Prefab;
+}
 
 struct TownBox {
     engine::Vector3 position{};
@@ -44,6 +49,8 @@ struct TownFountain {
     float speed = 1.f;  // flight seconds
     float Delay = 0.f;
     float every = 2.f;  // seconds between launches
+    // The coin template (meta/coin.json) with this fountain's speed and Delay.
+    std::shared_ptr<const engine::Prefab> coin;
 };
 
 struct TownProp {
@@ -61,6 +68,8 @@ struct TownTable {
     float idleNoticeAfter = 0.f;  // seconds; 0 switches the idle-ad notice off
 
     engine::Vector2 boundsMin{-30, -30}, boundsMax{30, 30};  // x and z
+    // z of the fence between the first room and the other room (standing until it opens).
+    float roomWall = 0.f;
     engine::Vector3 endGate{}, EntPt{}, guideLineOrigin{};
     TownBox finishDoor;
     TownBox otherRoom;  // the floor of the part opened after the first building
@@ -70,6 +79,10 @@ struct TownTable {
     std::vector<engine::Vector3> CashPts, bootPts;
     std::vector<TownFountain> fountains;
     std::vector<TownProp> props;
+
+    // Templates of the dropped-in items (meta/cash_pot.json, meta/hover_pad.json), loaded with
+    // the table by TownContent.
+    std::shared_ptr<const engine::Prefab> cashPot, hoverPad;
 
     engine::Color ground = engine::Color::white();
     engine::Color pad = engine::Color::white();

@@ -5,6 +5,8 @@
 #include "scenes/LoaderScene.h"
 #include "scenes/RaceScene.h"
 #include "scenes/RaceSceneSettings.h"
+#include "scenes/TownScene.h"
+#include "scenes/TownSceneSettings.h"
 
 SceneRegistry::SceneRegistry(engine::LaunchOptions launch)
     : launch_(std::make_shared<const engine::LaunchOptions>(std::move(launch))) {}
@@ -23,6 +25,7 @@ bool RegisterScenes(const engine::LaunchOptions& launch) {
     SceneRegistry scenes(launch);
     scenes.Add(SceneId::Loader, BuildLoaderScene);
     scenes.Add<RaceSceneSettings>(SceneId::VehicleRace, BuildRaceScene);
+    scenes.Add<TownSceneSettings>(SceneId::Town, BuildTownScene);
     scenes.Add(SceneId::DinoRace, BuildDinoScene);
     if (!scenes.problems().empty()) scenes.problems().Log();
     return scenes.ok();

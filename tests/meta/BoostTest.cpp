@@ -89,7 +89,7 @@ TEST_F(BoostTest, TheWalkerStartsWithTheNormalValues) {
 }
 
 TEST_F(BoostTest, APaidSkeetsAdBoostsForSkeetsTimeAndRestoresTheNormalValuesExactly) {
-    if (!EnableAds()) GTEST_SKIP() << "no ads module in this build";
+    ASSERT_TRUE(EnableAds());
     hoverBordActiver* pad = DropPad();
     ASSERT_NE(pad, nullptr);
     EXPECT_FLOAT_EQ(pad->transform()->localPosition().y, 0.f);

@@ -23,12 +23,10 @@
 #include "meta/UnlockStall.h"
 #include "meta/idleManager.h"
 
-#if MORPHWAY_META_TEST_ADS
 #include "monetization/ads/AdsManager.h"
 #include "monetization/ads/AdsSetup.h"
-#include "sdk/sim/AdScreen.h"
 #include "sdk/common/SdkSetup.h"
-#endif
+#include "sdk/sim/Phone.h"
 
 namespace metatest {
 
@@ -174,7 +172,6 @@ idleManager* MetaTest::Manager(UnlockStall* first) {
 }
 
 bool MetaTest::EnableAds() {
-#if MORPHWAY_META_TEST_ADS
     sdk::SdkOptions so;
     so.simConfigPath = testsupport::SourceDir() + "/data/sdk_sim.json";
     so.simOverrides = {"admob.initSeconds=0",
@@ -204,18 +201,11 @@ bool MetaTest::EnableAds() {
         return false;
     }
     return true;
-#else
-    return false;
-#endif
 }
 
 void MetaTest::WaitForAdToClose(double maxSeconds) {
-#if MORPHWAY_META_TEST_ADS
-    for (double s = 0; s < maxSeconds && sdk::sim::AdScreen::FullScreenShowing(); s += 0.02)
+    for (double s = 0; s < maxSeconds && sdk::sim::PhoneScreen::FullScreenShowing(); s += 0.02)
         Steps(1);
-#else
-    (void)maxSeconds;
-#endif
 }
 
 }  // namespace metatest

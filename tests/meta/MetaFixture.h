@@ -53,7 +53,7 @@ protected:
                                   engine::Transform* parent = nullptr);
 
     // Brings the simulated ad networks up (short loads and shows); false if no rewarded ad
-    // became ready. Without it every rewarded request is answered "not rewarded".
+    // became ready. Without it every rewarded request is answered "not rewarded" (no facade).
     bool EnableAds();
     void WaitForAdToClose(double maxSeconds = 10);
     static engine::Animator* AnimatorOf(engine::GameObject* go);

@@ -74,7 +74,7 @@ protected:
 };
 
 TEST_F(RewardTest, ABuildingPadSavesTheUnlockAndShowsItAgainOnTheNextVisit) {
-    if (!EnableAds()) GTEST_SKIP() << "no ads module in this build";
+    ASSERT_TRUE(EnableAds());
     RewardBtn* pad = BuildingPad("Fountain");
     auto* item = static_cast<ItemToUpgrade*>(pad->Item.get());
     Meta_PlayerController* w = Walker(kAway);

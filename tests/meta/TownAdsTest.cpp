@@ -3,7 +3,6 @@
 // end ("Meta_End" at once, "LoadNext_" with the switch to the loader).
 #include <gtest/gtest.h>
 
-#if MORPHWAY_META_TEST_ADS
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -91,4 +90,3 @@ TEST_F(TownAdsTest, LeavingForTheLoaderRequestsLoadNext) {
 }
 
 }  // namespace
-#endif
