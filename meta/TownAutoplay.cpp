@@ -159,7 +159,10 @@ void TownAutoplay::Update() {
         case Goal::Atm: {
             if (!WalkTo(target_, kNear)) return;
             standClock_ += dt;
-            if (standClock_ > 1.5f) Choose();  // the ad, if any, was asked for and is over
+            if (standClock_ > 1.5f) {  // the ad, if any, was asked for and is over
+                tried_.clear();        // with the new cash, the stalls left half paid again
+                Choose();
+            }
             return;
         }
         case Goal::Boost: {

@@ -188,21 +188,21 @@ struct PadLabel {
 PadLabel Label(GameObject* layer, const std::string& name, Transform* target, Vector3 offset,
                const std::string& icon, Color color, const std::string& text) {
     PadLabel l;
-    engine::RectTransform* rt = K::Element(layer, name, K::kBottomLeft, {0, 0}, {220, 220});
+    engine::RectTransform* rt = K::Element(layer, name, K::kBottomLeft, {0, 0}, {160, 160});
     GameObject* content = K::Object(Go(rt), "Content");
     auto* follow = Go(rt)->AddComponent<WorldLabel>();
     follow->target = target;
     follow->offset = offset;
     follow->content = content;
-    K::Image(content, "Back", K::kCenter, {0, 30}, {150, 150}, "circle", S::kNavyGlass)
+    K::Image(content, "Back", K::kCenter, {0, 30}, {110, 110}, "circle", S::kNavyGlass)
         ->raycastTarget = false;
-    l.ring = K::Image(content, "Ring", K::kCenter, {0, 30}, {150, 150}, "ring", color);
+    l.ring = K::Image(content, "Ring", K::kCenter, {0, 30}, {110, 110}, "ring", color);
     l.ring->type = engine::Image::Type::Filled;
     l.ring->fillMethod = engine::Image::FillMethod::Radial360;
     l.ring->raycastTarget = false;
-    K::Image(content, "Icon", K::kCenter, {0, 30}, {80, 80}, icon, S::kWhite)->raycastTarget =
+    K::Image(content, "Icon", K::kCenter, {0, 30}, {60, 60}, icon, S::kWhite)->raycastTarget =
         false;
-    l.text = K::ShadowLabel(content, "Text", K::kCenter, {0, -70}, {260, 70}, text, 50, S::kWhite);
+    l.text = K::ShadowLabel(content, "Text", K::kCenter, {0, -45}, {240, 60}, text, 44, S::kWhite);
     l.root = Go(rt);
     return l;
 }
@@ -251,6 +251,18 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     hedge({centre.x, 0, lo.y - 0.5f}, {extent.x + 2.f, 1.4f, 1.f});
     hedge({lo.x - 0.5f, 0, centre.z}, {1.f, 1.4f, extent.z + 2.f});
     hedge({hi.x + 0.5f, 0, centre.z}, {1.f, 1.4f, extent.z + 2.f});
+
+    // Trees along the hedge, clear of the pads and buildings (which keep 2.5 units off it).
+    GameObject* trees = Place("Trees", wt, {0, 0, 0});
+    for (float z = lo.y + 3.f; z <= hi.y - 2.f; z += 5.f)
+        for (float x : {lo.x + 1.5f, hi.x - 1.5f}) {
+            GameObject* tree = Place("Tree", trees->transform(), {x, 0, z});
+            Part(tree->transform(), "Trunk", PrimitiveType::Cylinder, {0, 0.7f, 0},
+                 {0.45f, 1.4f, 0.45f}, Color::Hex(0x8B5A2B));
+            Part(tree->transform(), "Crown", PrimitiveType::Cone, {0, 2.3f, 0}, {2.f, 2.6f, 2.f},
+                 Shade(kHedge, z > town.roomWall ? 1.1f : 0.95f));
+            Solid(tree, {0.6f, 2.f, 0.6f}, {0, 1.f, 0});
+        }
 
     // The other room: its floor and everything in it show with the first building; the fence
     // in front of it stands until then.
@@ -540,8 +552,9 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
             Go(ring)->GetComponent<engine::RectTransform>());
         stick->handle = engine::Ref<engine::RectTransform>(
             Go(knob)->GetComponent<engine::RectTransform>());
-        K::Label(Go(area), "Hint", K::kBottom, {0, settings.stick.position.y + size * 0.5f + 50},
-                 {700, 70}, "DRAG TO WALK", 44, S::kWhite);
+        K::ShadowLabel(Go(area), "Hint", K::kBottom,
+                       {0, settings.stick.position.y + size * 0.5f + 50}, {700, 70},
+                       "DRAG TO WALK", 44, S::kWhite);
     }
     refs.joystick = stick;
     walker->joystick = stick;
