@@ -106,6 +106,15 @@ void TownAutoplay::Choose() {
         target_ = atm->transform()->position();
         return;
     }
+    if (!padDone_ && MetaServices::HasAds())
+        for (const auto& p : buildingPads)
+            if (p && p->gameObject()->activeInHierarchy() && !p->flag &&
+                !p->IsBuldingUnlockedonAD()) {
+                padDone_ = true;
+                goal_ = Goal::BuildingPad;
+                target_ = p->transform()->position();
+                return;
+            }
     if (!boostDone_ && MetaServices::HasAds() && !(manager && manager->boosted()))
         for (const auto& p : bootPts)
             if (p && p->gameObject()->activeInHierarchy() && p->childCount() > 0) {
@@ -156,6 +165,7 @@ void TownAutoplay::Update() {
                 Choose();
             return;
         }
+        case Goal::BuildingPad:
         case Goal::Atm: {
             if (!WalkTo(target_, kNear)) return;
             standClock_ += dt;

@@ -2,8 +2,8 @@
 // The town's autoplay bot. It plays with the on-screen joystick, pressing and dragging it
 // through the pointer event system as a thumb would: it walks along the town's avenue to each
 // stall it can pay into (in the table's order, the first building first), stands on it until
-// the building appears or the cash runs out, takes the ATM and a hover-board pad when they are
-// there, then leaves through the finish door once the other room is open, or with the exit
+// the building appears or the cash runs out, takes the ATM, one building pad and a hover-board
+// pad when they are there, then leaves through the finish door once the other room is open, or with the exit
 // button before that. A visit is capped in time; the exit button ends it then.
 #include <vector>
 
@@ -32,6 +32,7 @@ public:
     engine::Ref<engine::Transform> door;
     std::vector<engine::Ref<UnlockStall>> stalls;  // in the order to buy them
     engine::Ref<RewardBtn> atm;
+    std::vector<engine::Ref<RewardBtn>> buildingPads;  // buildings granted for an ad
     std::vector<engine::Ref<engine::Transform>> bootPts;
     float avenueX = 0.f;        // the free lane the bot walks along
     float firstPause = 1.f;     // seconds before the first step
@@ -40,7 +41,7 @@ public:
     // After a visit with --autoplay --headless and no time limit the program ends.
     bool quitWhenDone = false;
 
-    enum class Goal { None, Stall, Atm, Boost, Door, ExitButton, Done };
+    enum class Goal { None, Stall, Atm, BuildingPad, Boost, Door, ExitButton, Done };
     Goal goal() const { return goal_; }
 
     void Update() override;
@@ -63,5 +64,6 @@ private:
     float standClock_ = 0.f;
     bool held_ = false;
     bool atmDone_ = false;
+    bool padDone_ = false;
     bool boostDone_ = false;
 };

@@ -648,6 +648,8 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
         for (RewardBtn* p : refs.rewardPads)
             if (auto* cash = dynamic_cast<CashOnReward*>(p->Item.get()); cash && cash->IsAtm)
                 bot->atm = p;
+            else if (p->IsBuilding)
+                bot->buildingPads.emplace_back(p);
         bot->bootPts = bootPts;
         bot->goalSeconds = settings.bot.goalSeconds;
         bot->visitSeconds = settings.bot.visitSeconds;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -10,6 +11,10 @@
 #include "vehicle_race/ui/ShapeTransfromButtonHandler.h"
 #include "vehicle_race/ui/SpeedUpgradeButtonHandler.h"
 #include "vehicle_race/ui/UiManager.h"
+
+namespace {
+const engine::StaticReset::Entry kReset{"RaceUiBot", [] { RaceUiBot::townVisitedAt = 0; }};
+}  // namespace
 
 bool RaceUiBot::Visible(engine::Component* control) const {
     if (!control || !control->gameObject()->activeInHierarchy()) return false;
@@ -78,7 +83,17 @@ void RaceUiBot::Update() {
                     return;
                 }
         }
-        if (!startTapped_)
+        // A player looks in on the town now and then between races.
+        const int level = ui->levelNumber;
+        if (!townTapped_ && townEvery > 0 && townVisitedAt != level && level % townEvery == 1 &&
+            Visible(objects_.townButton)) {
+            Tap(objects_.townButton, [level](RaceUiBot& bot, bool hit) {
+                bot.townTapped_ = hit;
+                if (hit) townVisitedAt = level;
+            });
+            return;
+        }
+        if (!startTapped_ && !townTapped_)
             Tap(objects_.startButton, [](RaceUiBot& bot, bool hit) { bot.startTapped_ = hit; });
         return;
     }

@@ -5,7 +5,9 @@
 // player's touches (the idle interstitial's timer hears them). On the menu it buys one
 // affordable speed upgrade and taps start; on the rewarded vehicle panel it declines; on the
 // win panel it claims the multiplied reward on even levels when the game has ads, and
-// declines otherwise, or when the ad is refused, fails or pays nothing. The race bot
+// declines otherwise, or when the ad is refused, fails or pays nothing. Once the town control
+// shows, it visits the town instead of starting every `townEvery` levels (once per level: back
+// from the town it starts the race). The race bot
 // (RaceAutoplay) decides which form to take and asks TapForm to press its button (through its
 // tapForm hook, which the interface builder points at the bot it adds to the canvas).
 #include <functional>
@@ -18,6 +20,9 @@ class RaceUiBot : public engine::MonoBehaviour {
 public:
     float menuPause = 1.2f;   // seconds on the menu before acting
     float panelPause = 0.8f;  // seconds a decline or claim control is looked at before a tap
+    int townEvery = 3;        // levels between town visits; 0: never
+    // The level whose menu last sent the bot to the town (kept across scenes for the run).
+    static inline int townVisitedAt = 0;
 
     void Wire(const RaceInterfaceObjects& objects) { objects_ = objects; }
 
@@ -51,6 +56,7 @@ private:
     bool tapQueued_ = false;  // a tap waits for the next frame's input
     bool upgraded_ = false;
     bool startTapped_ = false;
+    bool townTapped_ = false;
     bool panelDone_ = false;
     Win win_ = Win::Look;
     int claims_ = 0;
