@@ -17,6 +17,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/physics/Rigidbody.h"
+#include "meta/Meta_PlayerController.h"
+#include "meta/UnlockStall.h"
+#include "meta/idleManager.h"
 #include "monetization/ads/AdsManager.h"
 #include "monetization/events/EventsTracker.h"
 #include "scenes/RaceScene.h"
@@ -54,7 +58,20 @@ const MustHold kMustHold[] = {
     {SceneId::DinoRace,
      {"DataManager", "Sun", "Main Camera", "LevelManager", "Racers", "Player", "Opponent1",
       "Opponent2", "Opponent3"}},
+    {SceneId::Town,
+     {"Sun", "Town", "OtherRoom", "RoomFence", "Bakery", "Fountain", "Atm", "CashBag", "CashPt",
+      "BootPt", "CoinFountain", "EndGate", "FinishDoor", "GuideLine", "Walker", "Main Camera",
+      "Audio", "TownUI", "JoystickArea", "CashPill", "ExitBtn", "BootsUI", "ADSCanvas",
+      "FadeScreen", "idleManager"}},
 };
+
+// Error lines a scene may write on its first frame for a reason outside it. Entered straight
+// after the loader's first frame, the analytics back-ends have not started, and the tracker
+// says so for the town's start event.
+bool Expected(const std::string& line) {
+    return line.find("Event Tracker: Error: LogEvent:") == 0 &&
+           line.find("Not Initialized") != std::string::npos;
+}
 
 TEST_F(RegisteredScenes, EachBuildsWhatItMustHoldWithoutAnError) {
     ASSERT_TRUE(RegisterScenes(launch()));
@@ -68,8 +85,9 @@ TEST_F(RegisteredScenes, EachBuildsWhatItMustHoldWithoutAnError) {
         t.Frames(1);
         ASSERT_EQ(Active(), BuildIndex(id));
         EXPECT_EQ(t.engine().activeScene().name(), SceneName(id));
-        EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty())
-            << Joined(log.Texts(engine::LogLevel::Error));
+        std::vector<std::string> errors = log.Texts(engine::LogLevel::Error);
+        std::erase_if(errors, Expected);
+        EXPECT_TRUE(errors.empty()) << Joined(errors);
 
         int cameras = 0;
         for (engine::Component* c : t.engine().activeScene().components())
@@ -107,6 +125,26 @@ TEST_F(RegisteredScenes, EachBuildsWhatItMustHoldWithoutAnError) {
             ASSERT_NE(CameraController::inst, nullptr);
             EXPECT_EQ(CameraController::inst->target, InActive("Player")->transform());
             EXPECT_NE(SoundManager::Instance, nullptr);
+        }
+        if (id == SceneId::Town) {
+            ASSERT_NE(idleManager::Instance, nullptr);
+            idleManager* m = idleManager::Instance;
+            // The authored bindings: the first stall's unlock and the walker's stick.
+            ASSERT_NE(m->FirstBuilding.get(), nullptr);
+            EXPECT_TRUE(m->FirstBuilding->Firstpoint);
+            EXPECT_EQ(m->FirstBuilding->OnUnlock.listenerCount(), 1u);
+            ASSERT_NE(m->controller.get(), nullptr);
+            EXPECT_NE(m->controller->joystick.get(), nullptr);
+            // A body that walls stop: dynamic, upright, at its height.
+            auto* body = m->controller->GetComponent<engine::Rigidbody>();
+            ASSERT_NE(body, nullptr);
+            EXPECT_FALSE(body->isKinematic());
+            EXPECT_FALSE(body->useGravity());
+            EXPECT_TRUE(engine::HasAll(body->constraints(),
+                                       engine::RigidbodyConstraints::FreezeRotation |
+                                           engine::RigidbodyConstraints::FreezePositionY));
+            EXPECT_FALSE(InActive("ExitBtn")->activeInHierarchy()) << "shown only after 5 s";
+            EXPECT_FALSE(InActive("FadeScreen")->activeInHierarchy());
         }
     }
     EXPECT_GE(registered, 3) << "the loader, the vehicle race and the dino race at least";
