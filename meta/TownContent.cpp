@@ -255,6 +255,8 @@ bool LoadTownTemplates(const std::string& dataDir, TownTable& t, engine::DataErr
     t.hoverPad = engine::Prefab::Load(dataDir + "/" + TownContent::kHoverPadFile, errors);
     const std::string coinPath = dataDir + "/" + TownContent::kCoinFile;
     if (auto doc = engine::JsonFile::Load(coinPath, errors)) {
+        // Checked as authored even when no fountain uses it (or the table could not be read).
+        if (t.fountains.empty()) engine::Prefab::FromJson(*doc, coinPath, errors);
         // Each fountain flies its coins at its own pace: its copy of the template says so.
         for (size_t i = 0; i < t.fountains.size(); ++i) {
             nlohmann::json copy = *doc;
@@ -281,8 +283,10 @@ void TownContent::Register(engine::ContentSet& set) {
     set.Register<TownTable>(
         kTable, {kFile, kCashPotFile, kHoverPadFile, kCoinFile},
         [](engine::ContentLoad& load, TownTable& out) {
-            if (!LoadTownFile(load.File(0), out, load.errors())) return false;
-            return LoadTownTemplates(load.dataDir(), out, load.errors());
+            // The templates are checked even when the table is broken: every problem at once.
+            const bool table = LoadTownFile(load.File(0), out, load.errors());
+            const bool templates = LoadTownTemplates(load.dataDir(), out, load.errors());
+            return table && templates;
         });
 }
 
