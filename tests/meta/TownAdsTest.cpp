@@ -44,6 +44,22 @@ protected:
     sdk::EventLogCapture log;
 };
 
+TEST_F(TownAdsTest, TheTownStartsWithTheBannerShownAndTheLoadersMrecHidden) {
+    ASSERT_TRUE(EnableAds());
+    // The loader's loading screen leaves its MREC up, with the banner down.
+    Ads()->HideBanner();
+    Ads()->ShowMrec();
+    for (int i = 0; i < 200 && !AdsManager::MrecIsVisible; ++i) Steps(1);
+    ASSERT_TRUE(AdsManager::MrecIsVisible);
+    ASSERT_FALSE(AdsManager::BannerIsVisible);
+    idleManager* m = Manager(Stall("Bakery", 200, {0.f, 0.f, 0.f}));
+    m->gameObject()->SetActive(true);
+    Steps(1);
+    EXPECT_FALSE(AdsManager::MrecIsVisible);
+    for (int i = 0; i < 200 && !AdsManager::BannerIsVisible; ++i) Steps(1);
+    EXPECT_TRUE(AdsManager::BannerIsVisible);
+}
+
 TEST_F(TownAdsTest, StandingOnAStallHoldsTheIdleInterstitialOff) {
     ASSERT_TRUE(EnableAds());
     engine::PlayerPrefs::SetInt("UserCash", 1000);
