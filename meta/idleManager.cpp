@@ -191,8 +191,7 @@ void idleManager::PlayerCompleteMeta(bool OnGate) {
 }
 
 void idleManager::LoadNextScene() {
-    SplashManager::SceneIndex = 1;
-    engine::SceneManager::LoadScene(0);
+    SplashManager::LoadThroughLoader(SceneId::VehicleRace);
     MetaServices::PlayInterstitialAd("LoadNext_");
 }
 

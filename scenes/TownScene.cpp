@@ -306,7 +306,7 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
                                    Shade(town.path, 0.85f));
         stall->ObjToUnlcok = Building(parent->transform(), "Building", st.building, ++seed);
         // The label goes with the pad's button, hidden with it once the building stands.
-        PadLabel l = Label(labels, st.key + "Label", stall->Btn->transform(), {0, 2.2f, 0},
+        PadLabel l = Label(labels, st.key + "Label", stall->Btn->transform(), {0, 3.6f, 0},
                            "coin", S::kGold, std::to_string(st.price));
         stall->borderFill = l.ring;
         stall->PrizeTxt = l.text;
@@ -363,7 +363,7 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
             btn->Item = item;
             caption = btn->IsBuilding ? "BUILD" : "FREE";
         }
-        PadLabel l = Label(labels, rp.key + "Label", btn->Btn->transform(), {0, 2.2f, 0}, "video",
+        PadLabel l = Label(labels, rp.key + "Label", btn->Btn->transform(), {0, 3.6f, 0}, "video",
                            rp.kind == TownRewardKind::Atm ? kAtmPad : kAdPad, caption);
         btn->FillBar = l.ring;
         refs.rewardPads.push_back(btn);
