@@ -6,9 +6,9 @@
 #include "engine/render/RenderPrefabLoaders.h"
 #include "meta/AutoMove.h"
 #include "meta/CashOnReward.h"
+#include "meta/MoveCoins.h"
 #include "meta/PopIn.h"
 #include "meta/RewardBtn.h"
-#include "meta/MoveCoins.h"
 #include "meta/hoverBordActiver.h"
 
 using engine::ComponentRegistry;
@@ -41,7 +41,6 @@ void RegisterMetaPrefabLoaders() {
         r.Optional("IsAtm", c.IsAtm);
         r.Optional("Cashkuji", c.Cashkuji);
     });
-    ComponentRegistry::Register<PopIn>("PopIn", [](PopIn& p, DataReader& r) {
-        r.Optional("seconds", p.seconds, 0.f, 10.f);
-    });
+    ComponentRegistry::Register<PopIn>(
+        "PopIn", [](PopIn& p, DataReader& r) { r.Optional("seconds", p.seconds, 0.f, 10.f); });
 }

@@ -2,7 +2,6 @@
 
 #include "boot/AudioManager.h"
 #include "boot/GameServices.h"
-
 #include "monetization/ads/AdsManager.h"
 #include "sdk/sim/Phone.h"
 

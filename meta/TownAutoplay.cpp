@@ -71,8 +71,9 @@ bool TownAutoplay::WalkTo(const engine::Vector3& to, float near) {
     const bool sameRow = std::fabs(at.z - to.z) <= 0.6f;
     const bool onAvenue = std::fabs(at.x - avenueX) <= 0.5f;
     engine::Vector3 step = to;
-    if (!sameRow) step = onAvenue ? engine::Vector3{avenueX, at.y, to.z}
-                                  : engine::Vector3{avenueX, at.y, at.z};
+    if (!sameRow)
+        step =
+            onAvenue ? engine::Vector3{avenueX, at.y, to.z} : engine::Vector3{avenueX, at.y, at.z};
     const float dx = step.x - at.x, dz = step.z - at.z;
     const float len = std::sqrt(dx * dx + dz * dz);
     if (len < 1e-4f) return false;

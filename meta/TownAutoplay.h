@@ -3,8 +3,8 @@
 // through the pointer event system as a thumb would: it walks along the town's avenue to each
 // stall it can pay into (in the table's order, the first building first), stands on it until
 // the building appears or the cash runs out, takes the ATM, one building pad and a hover-board
-// pad when they are there, then leaves through the finish door once the other room is open, or with the exit
-// button before that. A visit is capped in time; the exit button ends it then.
+// pad when they are there, then leaves through the finish door once the other room is open, or with
+// the exit button before that. A visit is capped in time; the exit button ends it then.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -34,9 +34,9 @@ public:
     engine::Ref<RewardBtn> atm;
     std::vector<engine::Ref<RewardBtn>> buildingPads;  // buildings granted for an ad
     std::vector<engine::Ref<engine::Transform>> bootPts;
-    float avenueX = 0.f;        // the free lane the bot walks along
-    float firstPause = 1.f;     // seconds before the first step
-    float goalSeconds = 25.f;   // the most spent on one goal
+    float avenueX = 0.f;         // the free lane the bot walks along
+    float firstPause = 1.f;      // seconds before the first step
+    float goalSeconds = 25.f;    // the most spent on one goal
     float visitSeconds = 120.f;  // the most spent in the town
     // After a visit with --autoplay --headless and no time limit the program ends.
     bool quitWhenDone = false;

@@ -280,14 +280,15 @@ bool LoadTownTemplates(const std::string& dataDir, TownTable& t, engine::DataErr
 }
 
 void TownContent::Register(engine::ContentSet& set) {
-    set.Register<TownTable>(
-        kTable, {kFile, kCashPotFile, kHoverPadFile, kCoinFile},
-        [](engine::ContentLoad& load, TownTable& out) {
-            // The templates are checked even when the table is broken: every problem at once.
-            const bool table = LoadTownFile(load.File(0), out, load.errors());
-            const bool templates = LoadTownTemplates(load.dataDir(), out, load.errors());
-            return table && templates;
-        });
+    set.Register<TownTable>(kTable, {kFile, kCashPotFile, kHoverPadFile, kCoinFile},
+                            [](engine::ContentLoad& load, TownTable& out) {
+                                // The templates are checked even when the table is broken: every
+                                // problem at once.
+                                const bool table = LoadTownFile(load.File(0), out, load.errors());
+                                const bool templates =
+                                    LoadTownTemplates(load.dataDir(), out, load.errors());
+                                return table && templates;
+                            });
 }
 
 const TownTable& TownContent::Get() {

@@ -151,16 +151,16 @@ GameObject* Building(Transform* parent, const std::string& name, const TownBox& 
     Part(go->transform(), "Roof", PrimitiveType::Cube, {0, s.y + 0.2f, 0},
          {s.x * 1.1f, 0.4f, s.z * 1.1f}, Shade(box.color, 0.7f));
     if (s.x <= 3.5f && s.y >= 6.f)  // towers get a spire
-        Part(go->transform(), "Spire", PrimitiveType::Cone, {0, s.y + 1.2f, 0},
-             {s.x, 2.f, s.z}, Shade(box.color, 0.6f));
+        Part(go->transform(), "Spire", PrimitiveType::Cone, {0, s.y + 1.2f, 0}, {s.x, 2.f, s.z},
+             Shade(box.color, 0.6f));
     // Face the avenue: the side nearer x = 0.
     const float face = box.position.x > 0 ? -s.x * 0.5f - 0.02f : s.x * 0.5f + 0.02f;
     Part(go->transform(), "Door", PrimitiveType::Cube, {face, 0.8f, 0}, {0.1f, 1.6f, 1.0f},
          kDoorDark);
     for (float y = 2.2f; y + 0.6f < s.y; y += 1.6f)
         for (float z : {-s.z * 0.3f, s.z * 0.3f})
-            Part(go->transform(), "Window", PrimitiveType::Cube, {face, y, z},
-                 {0.1f, 0.7f, 0.7f}, kWindow);
+            Part(go->transform(), "Window", PrimitiveType::Cube, {face, y, z}, {0.1f, 0.7f, 0.7f},
+                 kWindow);
     auto* pop = go->AddComponent<PopIn>();
     pop->burst = Burst(go->transform(), "Confetti", {0, s.y, 0}, Color::Hex(0xFFD23F),
                        Color::Hex(0xFF5DA2), 60, 7.f, seed);
@@ -300,14 +300,13 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
         stall->_CashAnim = cash->AddComponent<engine::Animator>();
         // Where the building will stand: a low plot, gone once it is built.
         const Vector3 b = st.building.position;
-        stall->DisablePanel = Part(parent->transform(), "Plot", PrimitiveType::Cube,
-                                   {b.x, 0.05f, b.z},
-                                   {st.building.size.x, 0.1f, st.building.size.z},
-                                   Shade(town.path, 0.85f));
+        stall->DisablePanel =
+            Part(parent->transform(), "Plot", PrimitiveType::Cube, {b.x, 0.05f, b.z},
+                 {st.building.size.x, 0.1f, st.building.size.z}, Shade(town.path, 0.85f));
         stall->ObjToUnlcok = Building(parent->transform(), "Building", st.building, ++seed);
         // The label goes with the pad's button, hidden with it once the building stands.
-        PadLabel l = Label(labels, st.key + "Label", stall->Btn->transform(), {0, 3.6f, 0},
-                           "coin", S::kGold, std::to_string(st.price));
+        PadLabel l = Label(labels, st.key + "Label", stall->Btn->transform(), {0, 3.6f, 0}, "coin",
+                           S::kGold, std::to_string(st.price));
         stall->borderFill = l.ring;
         stall->PrizeTxt = l.text;
         refs.stalls.push_back(stall);
@@ -391,8 +390,8 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     for (const TownProp& p : town.props) {
         GameObject* go = Place("Balloon", wt, p.box.position);
         Part(go->transform(), "Ball", PrimitiveType::Sphere, {0, 0, 0}, p.box.size, p.box.color);
-        Part(go->transform(), "String", PrimitiveType::Cylinder, {0, -p.box.size.y * 0.5f - 0.6f, 0},
-             {0.04f, 1.2f, 0.04f}, Color::Hex(0xFFFFFF));
+        Part(go->transform(), "String", PrimitiveType::Cylinder,
+             {0, -p.box.size.y * 0.5f - 0.6f, 0}, {0.04f, 1.2f, 0.04f}, Color::Hex(0xFFFFFF));
         auto* m = go->AddComponent<AutoMove>();
         m->m_AmplitudeX = p.amplitude.x;
         m->m_AmplitudeY = p.amplitude.y;
@@ -408,19 +407,19 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     const float doorH = town.finishDoor.size.y;
     for (float side : {-1.f, 1.f})
         Solid(Part(endGate->transform(), "Pillar", PrimitiveType::Cube,
-                   {side * (doorW * 0.5f + 0.5f), doorH * 0.5f + 0.3f, 0},
-                   {1.f, doorH + 0.6f, 1.f}, Color::Hex(0xE76F51)),
+                   {side * (doorW * 0.5f + 0.5f), doorH * 0.5f + 0.3f, 0}, {1.f, doorH + 0.6f, 1.f},
+                   Color::Hex(0xE76F51)),
               {1, 1, 1}, {0, 0, 0});
     Part(endGate->transform(), "Arch", PrimitiveType::Cube, {0, doorH + 0.8f, 0},
          {doorW + 3.f, 0.8f, 1.2f}, Color::Hex(0xF4A261));
-    GameObject* doorGo = Place("FinishDoor", wt,
-                               {town.finishDoor.position.x, 0, town.finishDoor.position.z});
+    GameObject* doorGo =
+        Place("FinishDoor", wt, {town.finishDoor.position.x, 0, town.finishDoor.position.z});
     Trigger(doorGo, {doorW, doorH, 2.f});
     Part(doorGo->transform(), "Leaf", PrimitiveType::Cube, {0, doorH * 0.5f, 0},
          town.finishDoor.size, town.finishDoor.color);
     Part(doorGo->transform(), "Knob", PrimitiveType::Sphere,
-         {doorW * 0.3f, doorH * 0.45f, town.finishDoor.size.z * 0.5f + 0.05f}, {0.25f, 0.25f, 0.25f},
-         Color::Hex(0xFFD23F));
+         {doorW * 0.3f, doorH * 0.45f, town.finishDoor.size.z * 0.5f + 0.05f},
+         {0.25f, 0.25f, 0.25f}, Color::Hex(0xFFD23F));
     auto* door = doorGo->AddComponent<FinishDoor>();
     door->_door = doorGo->AddComponent<engine::Animator>();
     refs.finishDoor = doorGo;
@@ -434,7 +433,8 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     line->SetWidth(0.45f);
     line->SetColor(Color::Hex(0xFFE14D));
 
-    // ---- walker -----------------------------------------------------------------------------------
+    // ---- walker
+    // -----------------------------------------------------------------------------------
     GameObject* walkerGo = build.Create("Walker");
     walkerGo->tag = "Player";
     walkerGo->transform()->SetPosition(town.walkerStart);
@@ -494,7 +494,8 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     }
     refs.walker = walker;
 
-    // ---- camera -------------------------------------------------------------------------------------
+    // ---- camera
+    // -------------------------------------------------------------------------------------
     GameObject* camGo = build.Create("Main Camera");
     camGo->tag = "MainCamera";
     auto* cam = camGo->AddComponent<engine::Camera>();
@@ -509,7 +510,8 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     follow->follow = settings.camera.follow;
     camGo->transform()->SetPosition(town.walkerStart + settings.camera.offset);
 
-    // ---- sound ----------------------------------------------------------------------------------------
+    // ---- sound
+    // ----------------------------------------------------------------------------------------
     GameObject* audioGo = build.Create("Audio");
     audioGo->AddComponent<engine::AudioSource>()->playOnAwake = false;
     auto* audio = audioGo->AddComponent<AudioManager>();
@@ -529,13 +531,13 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
         audio->BgMusic = m;
     }
 
-    // ---- interface ----------------------------------------------------------------------------------
-    // The joystick: a wide touch area over the lower screen, the ring and its knob.
+    // ---- interface
+    // ---------------------------------------------------------------------------------- The
+    // joystick: a wide touch area over the lower screen, the ring and its knob.
     engine::Joystick* stick = nullptr;
     {
-        engine::Image* area =
-            K::Image(canvasGo, "JoystickArea", K::kBottomStretch, {0, 450}, {0, 900}, "",
-                     Color{0, 0, 0, 0});
+        engine::Image* area = K::Image(canvasGo, "JoystickArea", K::kBottomStretch, {0, 450},
+                                       {0, 900}, "", Color{0, 0, 0, 0});
         stick = Go(area)->AddComponent<engine::Joystick>();
         stick->joystickType = engine::Joystick::Type::Fixed;
         stick->deadZone = settings.stick.deadZone;
@@ -548,20 +550,20 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
         engine::Image* knob = K::Image(Go(ring), "Knob", K::kCenter, {0, 0},
                                        {size * 0.42f, size * 0.42f}, "circle", S::kGold);
         knob->raycastTarget = false;
-        stick->background = engine::Ref<engine::RectTransform>(
-            Go(ring)->GetComponent<engine::RectTransform>());
-        stick->handle = engine::Ref<engine::RectTransform>(
-            Go(knob)->GetComponent<engine::RectTransform>());
+        stick->background =
+            engine::Ref<engine::RectTransform>(Go(ring)->GetComponent<engine::RectTransform>());
+        stick->handle =
+            engine::Ref<engine::RectTransform>(Go(knob)->GetComponent<engine::RectTransform>());
         K::ShadowLabel(Go(area), "Hint", K::kBottom,
-                       {0, settings.stick.position.y + size * 0.5f + 50}, {700, 70},
-                       "DRAG TO WALK", 44, S::kWhite);
+                       {0, settings.stick.position.y + size * 0.5f + 50}, {700, 70}, "DRAG TO WALK",
+                       44, S::kWhite);
     }
     refs.joystick = stick;
     walker->joystick = stick;
 
     // The cash counter.
-    engine::Text* cashText = S::CashPill(canvasGo, "CashPill", K::kTopLeft, {230, -130},
-                                         {360, 110}, nullptr);
+    engine::Text* cashText =
+        S::CashPill(canvasGo, "CashPill", K::kTopLeft, {230, -130}, {360, 110}, nullptr);
     auto* counter = Go(cashText)->AddComponent<UIUpdate>();
     counter->Text = cashText;
     refs.counter = counter;
@@ -570,8 +572,8 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     // The boost indicator: a ring that empties while the hover board lasts.
     GameObject* boots = Go(K::Element(canvasGo, "BootsUI", K::kTop, {0, -330}, {220, 220}));
     K::Image(boots, "Back", K::kCenter, {0, 0}, {200, 200}, "circle", S::kNavyGlass);
-    engine::Image* bootsFill = K::Image(boots, "Fill", K::kCenter, {0, 0}, {200, 200}, "ring",
-                                        S::kGold);
+    engine::Image* bootsFill =
+        K::Image(boots, "Fill", K::kCenter, {0, 0}, {200, 200}, "ring", S::kGold);
     bootsFill->type = engine::Image::Type::Filled;
     bootsFill->fillMethod = engine::Image::FillMethod::Radial360;
     K::Image(boots, "Icon", K::kCenter, {0, 10}, {110, 110}, "hoverboard", S::kWhite);
@@ -579,8 +581,8 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     boots->SetActive(false);
 
     // The idle-ad notice.
-    GameObject* notice = Go(K::Image(canvasGo, "ADSCanvas", K::kCenter, {0, 250}, {760, 150},
-                                     "pill", S::kNavyGlass));
+    GameObject* notice = Go(
+        K::Image(canvasGo, "ADSCanvas", K::kCenter, {0, 250}, {760, 150}, "pill", S::kNavyGlass));
     engine::Text* noticeText = K::Label(notice, "ADSText", K::kStretch, {0, 0}, {-40, -20},
                                         idleManager::kNoticeText + std::string("4"), 60, S::kWhite);
     notice->SetActive(false);
@@ -592,7 +594,8 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     fade->alpha = 0.85f;
     Go(fadeImage)->SetActive(false);
 
-    // ---- the scene controller ---------------------------------------------------------------------
+    // ---- the scene controller
+    // ---------------------------------------------------------------------
     GameObject* managerGo = build.Create("idleManager");
     managerGo->SetActive(false);  // references first, then the scene start
     auto* manager = managerGo->AddComponent<idleManager>();

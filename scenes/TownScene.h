@@ -32,7 +32,7 @@ struct TownSceneRefs {
     engine::Joystick* joystick = nullptr;
     engine::Button* exitButton = nullptr;
     UIUpdate* counter = nullptr;
-    std::vector<UnlockStall*> stalls;   // in the table's order
+    std::vector<UnlockStall*> stalls;    // in the table's order
     std::vector<RewardBtn*> rewardPads;  // in the table's order
     engine::GameObject* finishDoor = nullptr;
     TownAutoplay* bot = nullptr;  // null unless --autoplay

@@ -10,7 +10,8 @@ void TownSceneSettings::Read(engine::DataReader& doc) {
         r.Required("follow", camera.follow, 0.1f, 100.f);
         r.Required("fieldOfView", camera.fieldOfView, 10.f, 120.f);
         r.Required("sky", camera.sky);
-        if (camera.offset.sqrMagnitude() < 1.f) r.Error("offset", "the camera would sit in the walker");
+        if (camera.offset.sqrMagnitude() < 1.f)
+            r.Error("offset", "the camera would sit in the walker");
     });
     doc.Object("sun", [&](engine::DataReader& r) { r.Required("rotation", sunRotation); });
     doc.Object("walker", [&](engine::DataReader& r) {

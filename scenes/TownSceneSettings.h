@@ -26,7 +26,7 @@ struct TownSceneSettings {
     };
     struct Stick {
         engine::Vector2 position{0, 330};  // centre of the ring above the bottom edge, canvas units
-        float size = 340.f;                 // ring diameter
+        float size = 340.f;                // ring diameter
         float deadZone = 0.05f;
     };
     struct Bot {

@@ -22,7 +22,6 @@
 #include "meta/UIUpdate.h"
 #include "meta/UnlockStall.h"
 #include "meta/idleManager.h"
-
 #include "monetization/ads/AdsManager.h"
 #include "monetization/ads/AdsSetup.h"
 #include "sdk/common/SdkSetup.h"

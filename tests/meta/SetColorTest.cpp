@@ -22,7 +22,8 @@ using SetColorTest = MetaTest;
 TEST_F(SetColorTest, TheColourTweensInOnThisRendererOnly) {
     GameObject* a = GameObject::Create("A");
     auto* ra = a->AddComponent<MeshRenderer>(engine::PrimitiveType::Cube, kGrey);
-    auto* rb = GameObject::Create("B")->AddComponent<MeshRenderer>(engine::PrimitiveType::Cube, kGrey);
+    auto* rb =
+        GameObject::Create("B")->AddComponent<MeshRenderer>(engine::PrimitiveType::Cube, kGrey);
     auto* set = a->AddComponent<SetColor>();
     set->color = kRed;
     Steps(2);  // started, 0.02 s in

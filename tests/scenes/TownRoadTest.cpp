@@ -80,8 +80,8 @@ bool WalkTo(testsupport::TestGame& g, Meta_PlayerController* walker, engine::Vec
         const float len = std::sqrt(dx * dx + dz * dz);
         if (len < 0.4f) return true;
         // The stick's right and up walk toward negative x and z (the walker's negative speed).
-        es->PointerMove(kThumb, {centre.x - dx / len * radius * 0.8f,
-                                 centre.y - dz / len * radius * 0.8f});
+        es->PointerMove(kThumb,
+                        {centre.x - dx / len * radius * 0.8f, centre.y - dz / len * radius * 0.8f});
         return false;
     });
     es->PointerUp(kThumb, centre);
@@ -113,7 +113,8 @@ TEST(TownRoad, AWonRaceLeadsToTheTownWhosePaymentsOutliveTheProcess) {
         ASSERT_TRUE(engine::EventSystem::current()->TapOn(town->GetComponent<engine::Button>()));
         EXPECT_EQ(SplashManager::SceneIndex, BuildIndex(SceneId::Town));
         g.Frames(2);
-        EXPECT_EQ(Active(g), BuildIndex(SceneId::Loader)) << "the town is entered through the loader";
+        EXPECT_EQ(Active(g), BuildIndex(SceneId::Loader))
+            << "the town is entered through the loader";
         ASSERT_TRUE(RunUntil(g, 10, [&] { return Active(g) == BuildIndex(SceneId::Town); }));
 
         // The town's own bot steps aside: the test walks.
@@ -140,8 +141,7 @@ TEST(TownRoad, AWonRaceLeadsToTheTownWhosePaymentsOutliveTheProcess) {
         ASSERT_TRUE(RunUntil(g, 6, [&] { return exit && exit->activeInHierarchy(); }));
         ASSERT_TRUE(engine::EventSystem::current()->TapOn(exit->GetComponent<engine::Button>()));
         ASSERT_TRUE(RunUntil(g, 10, [&] { return Active(g) == BuildIndex(SceneId::Loader); }));
-        ASSERT_TRUE(
-            RunUntil(g, 10, [&] { return Active(g) == BuildIndex(SceneId::VehicleRace); }));
+        ASSERT_TRUE(RunUntil(g, 10, [&] { return Active(g) == BuildIndex(SceneId::VehicleRace); }));
         // The race after the won one, on its menu again.
         ASSERT_TRUE(RunUntil(
             g, 2, [&] { return UiManager::instance && UiManager::instance->levelNumber != 0; }));
