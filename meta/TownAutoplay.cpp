@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
@@ -20,6 +21,7 @@
 #include "meta/idleManager.h"
 
 namespace {
+const engine::StaticReset::Entry kReset{"TownAutoplay", [] { TownAutoplay::ResetVisits(); }};
 // The pointer id of the bot's thumb (touches count up from 0; the bot keeps clear of them).
 constexpr int kThumb = 7;
 constexpr float kNear = 0.6f;
@@ -32,6 +34,10 @@ float Flat(const engine::Vector3& a, const engine::Vector3& b) {
 
 bool TownAutoplay::FullScreenAd() const {
     return MetaServices::FullScreenAdShowing();
+}
+
+void TownAutoplay::Start() {
+    adTurn_ = visits_++ % 3;
 }
 
 void TownAutoplay::OnDisable() {
@@ -100,31 +106,41 @@ void TownAutoplay::Choose() {
         target_ = s->transform()->position();
         return;
     }
-    if (!atmDone_ && atm && atm->gameObject()->activeInHierarchy() && !atm->flag &&
-        MetaServices::HasAds()) {
-        atmDone_ = true;
-        goal_ = Goal::Atm;
-        target_ = atm->transform()->position();
-        return;
+    // One rewarded ad a visit (each takes half a minute), in turn the ATM, a building pad and
+    // a hover-board pad; the next kind when this visit's is not there.
+    for (int k = 0; k < 3 && !adTaken_ && MetaServices::HasAds(); ++k) {
+        switch ((adTurn_ + k) % 3) {
+            case 0:
+                if (atm && atm->gameObject()->activeInHierarchy() && !atm->flag) {
+                    adTaken_ = true;
+                    goal_ = Goal::Atm;
+                    target_ = atm->transform()->position();
+                    return;
+                }
+                break;
+            case 1:
+                for (const auto& p : buildingPads)
+                    if (p && p->gameObject()->activeInHierarchy() && !p->flag &&
+                        !p->IsBuldingUnlockedonAD()) {
+                        adTaken_ = true;
+                        goal_ = Goal::BuildingPad;
+                        target_ = p->transform()->position();
+                        return;
+                    }
+                break;
+            default:
+                if (manager && manager->boosted()) break;
+                for (const auto& p : bootPts)
+                    if (p && p->gameObject()->activeInHierarchy() && p->childCount() > 0) {
+                        adTaken_ = true;
+                        boost_ = p->GetChild(0);
+                        goal_ = Goal::Boost;
+                        target_ = p->position();
+                        return;
+                    }
+                break;
+        }
     }
-    if (!padDone_ && MetaServices::HasAds())
-        for (const auto& p : buildingPads)
-            if (p && p->gameObject()->activeInHierarchy() && !p->flag &&
-                !p->IsBuldingUnlockedonAD()) {
-                padDone_ = true;
-                goal_ = Goal::BuildingPad;
-                target_ = p->transform()->position();
-                return;
-            }
-    if (!boostDone_ && MetaServices::HasAds() && !(manager && manager->boosted()))
-        for (const auto& p : bootPts)
-            if (p && p->gameObject()->activeInHierarchy() && p->childCount() > 0) {
-                boostDone_ = true;
-                boost_ = p->GetChild(0);
-                goal_ = Goal::Boost;
-                target_ = p->position();
-                return;
-            }
     if (roomOpen && door) {
         goal_ = Goal::Door;
         target_ = door->position();

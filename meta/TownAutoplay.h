@@ -2,9 +2,10 @@
 // The town's autoplay bot. It plays with the on-screen joystick, pressing and dragging it
 // through the pointer event system as a thumb would: it walks along the town's avenue to each
 // stall it can pay into (in the table's order, the first building first), stands on it until
-// the building appears or the cash runs out, takes the ATM, one building pad and a hover-board
-// pad when they are there, then leaves through the finish door once the other room is open, or with
-// the exit button before that. A visit is capped in time; the exit button ends it then.
+// the building appears or the cash runs out, takes one rewarded ad (the ATM, a building pad or a
+// hover-board pad, in turn from visit to visit) when it can be had, then leaves through the finish
+// door once the other room is open, or with the exit button before that. A visit is capped in time;
+// the exit button ends it then.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -44,6 +45,9 @@ public:
     enum class Goal { None, Stall, Atm, BuildingPad, Boost, Door, ExitButton, Done };
     Goal goal() const { return goal_; }
 
+    static void ResetVisits() { visits_ = 0; }
+
+    void Start() override;
     void Update() override;
     void OnDisable() override;
 
@@ -63,7 +67,7 @@ private:
     float goalClock_ = 0.f;
     float standClock_ = 0.f;
     bool held_ = false;
-    bool atmDone_ = false;
-    bool padDone_ = false;
-    bool boostDone_ = false;
+    bool adTaken_ = false;
+    int adTurn_ = 0;
+    static inline int visits_ = 0;  // of this run, for the turn of the ads
 };
