@@ -14,6 +14,7 @@
 #include "engine/data/JsonFile.h"
 #include "engine/data/Prefab.h"
 #include "meta/MetaPrefabLoaders.h"
+#include "meta/TownCheck.h"
 #include "meta/idleManager.h"
 
 using engine::DataReader;
@@ -211,6 +212,7 @@ bool LoadTownTable(const nlohmann::json& doc, const std::string& file, TownTable
             if (t.stalls[i].Firstpoint && t.stalls[i].inOtherRoom)
                 mine.Error(file, "/stalls/" + std::to_string(i),
                            "the first building cannot lie in the room it opens");
+        if (mine.ok()) CheckTownLayout(t, file, mine);
         // A stall counts cash under its key and a building pad writes 10 there: one key for
         // both would unlock the one from the other.
         std::set<std::string> stallKeys;
@@ -280,15 +282,24 @@ bool LoadTownTemplates(const std::string& dataDir, TownTable& t, engine::DataErr
 }
 
 void TownContent::Register(engine::ContentSet& set) {
-    set.Register<TownTable>(kTable, {kFile, kCashPotFile, kHoverPadFile, kCoinFile},
-                            [](engine::ContentLoad& load, TownTable& out) {
-                                // The templates are checked even when the table is broken: every
-                                // problem at once.
-                                const bool table = LoadTownFile(load.File(0), out, load.errors());
-                                const bool templates =
-                                    LoadTownTemplates(load.dataDir(), out, load.errors());
-                                return table && templates;
-                            });
+    set.Register<TownTable>(
+        kTable, {kFile, kCashPotFile, kHoverPadFile, kCoinFile},
+        [](engine::ContentLoad& load, TownTable& out) {
+            // The templates are checked even when the table is broken: every
+            // problem at once.
+            const bool table = LoadTownFile(load.File(0), out, load.errors());
+            // Allowed, but a designer should know: those pads move one saved integer together.
+            std::string shared;
+            for (const std::string& k : out.SharedKeys())
+                shared += (shared.empty() ? "" : ", ") + k;
+            if (!shared.empty())
+                load.errors().Warning(load.File(0), "",
+                                      "keys shared by several stalls or pads (one saved integer "
+                                      "each): " +
+                                          shared);
+            const bool templates = LoadTownTemplates(load.dataDir(), out, load.errors());
+            return table && templates;
+        });
 }
 
 const TownTable& TownContent::Get() {

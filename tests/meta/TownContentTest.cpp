@@ -80,6 +80,28 @@ TEST(TownContentTest, BrokenTablesReportEveryProblemWithFileAndPointer) {
          f + ": /stalls/0/position: lies outside the town's bounds"},
         {"a negative price", [](nlohmann::json& j) { j["stalls"][0]["price"] = -5; },
          f + ": /stalls/0/price: value -5 is out of range [0, 1000000]"},
+        {"a first-room pad behind the fence",
+         [](nlohmann::json& j) { j["stalls"][1]["position"] = {4, 0, -18}; },
+         f + ": /stalls/1/position: lies beyond roomWall: mark it inOtherRoom or move it"},
+        // The town checker: what the walker can reach.
+        {"a building wall across the town",
+         [](nlohmann::json& j) {
+             j["stalls"][3]["building"] = {{"position", {0, 0, 4}}, {"size", {40, 3, 1}}};
+         },
+         f + ": /stalls/2/position: cannot be reached from the walker's start"},
+        {"the door walled in",
+         [](nlohmann::json& j) {
+             j["rewardPads"][1]["item"] = {{"position", {0, 0, -34}}, {"size", {40, 3, 1}}};
+         },
+         f + ": /finishDoor/position: cannot be reached from the walker's start with the other "
+             "room open"},
+        {"two pads on one spot",
+         [](nlohmann::json& j) { j["rewardPads"][3]["position"] = {4.5, 0, 8.5}; },
+         f + ": /rewardPads/3/position: overlaps the pad at /stalls/1: the walker would stand in "
+             "both"},
+        {"a pad under a building",
+         [](nlohmann::json& j) { j["rewardPads"][2]["position"] = {10, 0, 8}; },
+         f + ": /rewardPads/2/position: lies under a building or an item"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
