@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <numeric>
 
+#include "engine/data/ContentSet.h"
 #include "engine/data/DataErrors.h"
 #include "meta/TownContent.h"
 #include "tests/support/TestEngine.h"
@@ -130,6 +132,27 @@ TEST(TownContentTest, AllProblemsComeAtOnceAndAFileThatIsNotThereIsOne) {
     engine::DataErrors missing;
     EXPECT_FALSE(LoadTownFile("no/such/town.json", t, missing));
     EXPECT_EQ(missing.errorCount(), 1u);
+}
+
+TEST(TownContentTest, TheContentSetLoadsTheTownAndNamesSharedKeysWithoutRefusingThem) {
+    testsupport::TempDir dir;
+    std::filesystem::copy(testsupport::SourceDir() + "/data/meta", dir.File("meta"));
+    nlohmann::json doc = ShippedJson();
+    doc["stalls"][2]["key"] = doc["stalls"][1]["key"];
+    std::ofstream(dir.File(TownContent::kFile)) << doc.dump();
+    engine::ContentSet set;
+    TownContent::Register(set);
+    engine::DataErrors errors;
+    ASSERT_TRUE(set.Load(dir.path(), errors)) << errors.Format();
+    const TownTable* t = set.Find<TownTable>(TownContent::kTable);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->cashPot && t->hoverPad) << "the templates came with the table";
+    ASSERT_FALSE(t->fountains.empty());
+    EXPECT_NE(t->fountains[0].coin, nullptr);
+    EXPECT_NE(errors.Format().find("keys shared by several stalls or pads (one saved integer "
+                                   "each): FlowerShop"),
+              std::string::npos)
+        << errors.Format();
 }
 
 TEST(TownContentTest, SharedKeysAreListedOnce) {
