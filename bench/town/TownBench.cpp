@@ -1,0 +1,67 @@
+// The headless town as the program runs it (from the repo root): the walker circling the town
+// with the on-screen joystick through the stall and pad triggers, the coin fountain, the bobbing
+// props, the guide line and the interface. The figure is the real-time factor: game seconds
+// per wall second of fixed-step headless frames.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "app/Services.h"
+#include "engine/core/Engine.h"
+#include "engine/core/StaticReset.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "meta/Meta_PlayerController.h"
+#include "meta/idleManager.h"
+
+namespace {
+
+void BM_TownFrame(benchmark::State& state) {
+    engine::StaticReset::ResetAll();
+    engine::LaunchOptions o;
+    o.headless = true;
+    o.seed = 1;
+    o.seedGiven = true;
+    o.scene = 2;
+    o.seconds = 1e9;
+    o.dataDir = "data";
+    o.logLevel = engine::LogLevel::Off;
+    app::Wiring w = app::GameWiring();
+    for (app::Module& m : w.modules)
+        if (std::string(m.name) == "prefs") m = app::modules::PrefsInMemory();
+    w.openWindow = nullptr;
+    {
+        app::Services services(o, std::move(w));
+        if (services.Start() != 0 || !idleManager::Instance) {
+            state.SkipWithError("the town did not start");
+            return;
+        }
+        constexpr double kStep = 1.0 / 60.0;
+        engine::Engine& e = services.engine();
+        engine::RectTransform* ring =
+            idleManager::Instance->controller->joystick->background.get();
+        const engine::Vector2 c = ring->screenCenter();
+        const float r = ring->screenRect().size().x * 0.5f;
+        auto* es = engine::EventSystem::current();
+        es->PointerDown(1, c);
+        double t = 0;
+        for (auto _ : state) {
+            // A slow circle: through the pads of the first room and back.
+            t += kStep;
+            es->PointerMove(1, {c.x + r * 0.9f * static_cast<float>(std::cos(t * 0.4)),
+                                c.y + r * 0.9f * static_cast<float>(std::sin(t * 0.4))});
+            e.Frame(kStep);
+        }
+        state.counters["realtime_x"] = benchmark::Counter(static_cast<double>(state.iterations()) *
+                                                              kStep,
+                                                          benchmark::Counter::kIsRate);
+        services.Shutdown();
+    }
+    engine::StaticReset::ResetAll();
+}
+BENCHMARK(BM_TownFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
