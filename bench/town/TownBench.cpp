@@ -1,12 +1,13 @@
 // The headless town as the program runs it (from the repo root): the walker circling the town
 // with the on-screen joystick through the stall and pad triggers, the coin fountain, the bobbing
-// props, the guide line and the interface. The figure is the real-time factor: game seconds
-// per wall second of fixed-step headless frames.
+// props, the guide line and the interface, offline (no ad pauses a timed frame). The figure is
+// the real-time factor: game seconds per wall second of fixed-step headless frames.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "app/Services.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/StaticReset.h"
 #include "engine/ui/EventSystem.h"
@@ -27,6 +28,8 @@ void BM_TownFrame(benchmark::State& state) {
     o.seconds = 1e9;
     o.dataDir = "data";
     o.logLevel = engine::LogLevel::Off;
+    // No network, so no ad comes up and pauses the frames being timed.
+    o.offline = true;
     app::Wiring w = app::GameWiring();
     for (app::Module& m : w.modules)
         if (std::string(m.name) == "prefs") m = app::modules::PrefsInMemory();
@@ -37,6 +40,7 @@ void BM_TownFrame(benchmark::State& state) {
             state.SkipWithError("the town did not start");
             return;
         }
+        engine::Debug::SetLevel(engine::LogLevel::Off);
         constexpr double kStep = 1.0 / 60.0;
         engine::Engine& e = services.engine();
         engine::RectTransform* ring =
