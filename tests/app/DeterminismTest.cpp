@@ -1,8 +1,9 @@
 // The whole program, headless and autoplayed with a fixed seed, against hashes committed in the
-// tree: the racers' positions every frame and every byte of the event log, for the game from
-// the loader and for the dino race. A change that alters
-// the simulation fails here with the new value; regenerate it only on purpose, after reviewing
-// why the run changed (MORPHWAY_PRINT_GOLDEN=1 prints the values without failing).
+// tree: the racers' (in the town the walker's) positions every frame and every byte of the event
+// log, for the game from the loader (the race bot looks in on the town at the fourth level's
+// menu), from the town, and for the dino race. A change that alters the simulation fails here
+// with the new value; regenerate it only on purpose, after reviewing why the run changed
+// (MORPHWAY_PRINT_GOLDEN=1 prints the values without failing).
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -24,6 +25,8 @@
 #include "engine/core/StaticReset.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "meta/Meta_PlayerController.h"
+#include "meta/idleManager.h"
 #include "tests/support/TestEngine.h"
 #include "vehicle_race/GameManager.h"
 #include "vehicle_race/VehicleMainController.h"
@@ -50,17 +53,26 @@ void AddPosition(Fnv1a& hash, const engine::Transform* t) {
     hash.Add(p.z);
 }
 
-// Samples every racer of the running race at the end of each frame.
+// Samples every racer of the running race, or the town's walker, at the end of each frame.
 class RacerSampler : public engine::EngineSystem {
 public:
-    explicit RacerSampler(Fnv1a& hash, int& samples) : hash_(hash), samples_(samples) {}
+    explicit RacerSampler(Fnv1a& hash, int& samples) : hash_(hash), samples_(samples) {
+        townFrames = 0;
+    }
     void EndOfFrame() override {
+        if (idleManager* town = idleManager::Instance; town && town->controller) {
+            AddPosition(hash_, town->controller->transform());
+            ++townFrames;
+            return;
+        }
         GameManager* gm = GameManager::instance;
         if (!gm) return;
         for (VehicleMainController* r : gm->vehicleMainControllers)
             if (r) AddPosition(hash_, r->transform());
         ++samples_;
     }
+
+    static inline int townFrames = 0;  // of the last run
 
 private:
     Fnv1a& hash_;
@@ -142,16 +154,19 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, in
 }
 
 // Regenerate on purpose only (see the top of this file).
-// Both last changed with the race content: new vehicle rows and level table, the plane
-// skimming the ground, the opponents' reaction bands and the race interface's name labels.
-// (Before that, when the autoplay bot's taps on the screens began to come with the next frame's
-// input, as a person's do, and when the finish gate was made as tall as the sky.)
-constexpr uint64_t kGoldenPositions = 0x00e69282166e6bffull;
-constexpr uint64_t kGoldenEvents = 0xd63701bb7f4b9a20ull;
+// Both last changed when the town came into the run: near the end of the 150 s the race bot
+// takes the town control on the fourth level's menu, and the walker is sampled in the town.
+// (Before that, with the race content: new vehicle rows and level table, the plane skimming the
+// ground, the opponents' reaction bands and the race interface's name labels; when the autoplay
+// bot's taps on the screens began to come with the next frame's input, as a person's do; and
+// when the finish gate was made as tall as the sky.)
+constexpr uint64_t kGoldenPositions = 0xc5a62eb8dd684e19ull;
+constexpr uint64_t kGoldenEvents = 0x2768c98d1ae708aeull;
 
 TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
-    // The loader, two races with their result flows, the third under way.
+    // The loader, three races with their result flows, then the way to the town from the fourth
+    // level's menu.
     const RunHashes a = RunProgram<RacerSampler>(dir, "a", 0, 150.0);
     ASSERT_GT(a.samples, 1000) << "the race never ran";
     ASSERT_GT(a.eventBytes, 0u) << "the run wrote no event log";
@@ -165,6 +180,30 @@ TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
     EXPECT_EQ(a.positions, kGoldenPositions)
         << "racer positions changed: new value 0x" << std::hex << a.positions;
     EXPECT_EQ(a.events, kGoldenEvents) << "event log changed: new value 0x" << std::hex << a.events;
+}
+
+// The town entered from the command line: its bot pays into the first stall, takes the ATM's
+// rewarded ad, buys the first building and leaves by the exit button; the races after it.
+constexpr uint64_t kGoldenTownPositions = 0x2d8288f0dc984982ull;
+constexpr uint64_t kGoldenTownEvents = 0xe9f75f05ca4b2946ull;
+
+TEST(Determinism, AFixedSeedTownRunMatchesTheCommittedHash) {
+    testsupport::TempDir dir;
+    const RunHashes a = RunProgram<RacerSampler>(dir, "town", 2, 170.0);
+    ASSERT_GT(RacerSampler::townFrames, 600) << "the town never ran";
+    ASSERT_GT(a.samples, 1000) << "no race followed the town";
+    ASSERT_GT(a.eventBytes, 0u) << "the run wrote no event log";
+
+    if (std::getenv("MORPHWAY_PRINT_GOLDEN")) {
+        std::printf("kGoldenTownPositions = 0x%016" PRIx64 "ull; kGoldenTownEvents = 0x%016" PRIx64
+                    "ull; samples %d (town %d), event bytes %zu\n",
+                    a.positions, a.events, a.samples, RacerSampler::townFrames, a.eventBytes);
+        return;
+    }
+    EXPECT_EQ(a.positions, kGoldenTownPositions)
+        << "positions changed: new value 0x" << std::hex << a.positions;
+    EXPECT_EQ(a.events, kGoldenTownEvents)
+        << "event log changed: new value 0x" << std::hex << a.events;
 }
 
 // A dino race entered from the command line on the level that offers all six species (the
