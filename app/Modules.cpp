@@ -6,6 +6,7 @@
 
 #include "app/Game.h"
 #include "dino_race/DinoContent.h"
+#include "dino_race/ui/DinoInterfaceBuilder.h"
 #include "engine/anim/AnimPrefabLoaders.h"
 #include "engine/anim/Tweens.h"
 #include "engine/audio/AudioClip.h"
@@ -183,6 +184,15 @@ Module RaceUi() {
             nullptr};
 }
 
+Module DinoUi() {
+    return {"dino_ui",
+            [](engine::Engine&, const engine::LaunchOptions&) {
+                DinoInterfaceBuilder::Install();
+                return true;
+            },
+            nullptr};
+}
+
 }  // namespace modules
 
 std::vector<Module> BuildModules() {
@@ -190,8 +200,8 @@ std::vector<Module> BuildModules() {
     // Prefs first in, last out: components may still write preferences in OnApplicationQuit.
     // "ads" after "sdk": the simulated networks read their settings from the loaded
     // configuration.
-    return {Prefs(), Physics(), Anim(),    Audio(),       Ui(),    Render(),
-            Sdk(),   Ads(),     Content(), RaceVisuals(), RaceUi()};
+    return {Prefs(), Physics(), Anim(),    Audio(),       Ui(),     Render(),
+            Sdk(),   Ads(),     Content(), RaceVisuals(), RaceUi(), DinoUi()};
 }
 
 }  // namespace app

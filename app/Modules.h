@@ -40,6 +40,7 @@ Module Content();
 Module RaceContent();  // the race's tables alone, loaded (race tools and tests)
 Module RaceVisuals();  // the race's looks only when something draws them
 Module RaceUi();
+Module DinoUi();  // the dino scene's interface
 }  // namespace modules
 
 // The whole game, in start-up order.
