@@ -204,10 +204,11 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
                                           "rounded_large", Color::Hex(0xFFFFFF), nullptr);
             auto* h = Go(b)->AddComponent<DinoSwitchingButton>();
             b->onClick.AddListener([h] { h->OnClick(); });
-            h->bgImage = K::FillImage(Go(b), "Bg", "rounded_large", Color::Hex(0x2B3A67), 8);
-            h->bgImage->raycastTarget = false;
             h->selectedSprite = "rounded_large";
             h->deselectedSprite = "rounded";
+            // Set up deselected: a button that is not selected keeps this look.
+            h->bgImage = K::FillImage(Go(b), "Bg", h->deselectedSprite, h->deselectedColor, 8);
+            h->bgImage->raycastTarget = false;
             h->iconImage = K::Image(Go(b), "Icon", K::kStretch, {0, 4}, {-40, -40}, "", S::kWhite);
             h->iconImage->preserveAspect = true;
             h->iconImage->raycastTarget = false;

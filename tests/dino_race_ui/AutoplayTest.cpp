@@ -1,0 +1,42 @@
+// The autoplay bot plays dino races end to end through the interface's controls.
+#include <gtest/gtest.h>
+
+#include "dino_race/DataManager.h"
+#include "dino_race/DinoProgress.h"
+#include "dino_race/LevelManager.h"
+#include "dino_race/ui/DinoUpgrades.h"
+#include "engine/core/Debug.h"
+#include "tests/dino_race_ui/DinoUiFixture.h"
+
+namespace {
+
+using dinouitest::DinoUiTest;
+using Autoplay = DinoUiTest;
+
+TEST_F(Autoplay, SeveralRacesFromAFreshStoreKeepGoldLevelAndUpgrades) {
+    engine::LogCapture log;
+    Load(2, true);  // the shipped levels
+    const int builtAtStart = builds;
+    for (int i = 0; i < 60 * 240 && DinoProgress::LevelIndexer() < 3; ++i) Frames(1);
+    ASSERT_GE(DinoProgress::LevelIndexer(), 3) << "three races in four minutes of game time";
+    Seconds(6);  // the third reward collected and the next race loaded
+    EXPECT_GE(builds, builtAtStart + 3) << "each race reloaded the scene after its reward";
+    EXPECT_GE(log.Count("DinoUiBot: reward collected, gold " +
+                        std::to_string(LevelManager::Instance->leveRewardValue)),
+              1u);
+
+    // Every won race paid its reward once; what is missing went into upgrades.
+    int spent = 0, upgrades = 0;
+    for (int t = 0; t < kDinoTypeCount; ++t) {
+        const auto type = static_cast<DinoType>(t);
+        for (int l = 2; l <= DinoUpgrades::Level(type); ++l) {
+            spent += DataManager::instance->GetDinoUpgradePrice(type, l);
+            ++upgrades;
+        }
+    }
+    EXPECT_GE(upgrades, 1) << "the bot bought an upgrade when it could";
+    EXPECT_EQ(DinoProgress::Gold() + spent,
+              DinoProgress::LevelIndexer() * LevelManager::Instance->leveRewardValue);
+}
+
+}  // namespace

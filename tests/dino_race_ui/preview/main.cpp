@@ -1,0 +1,87 @@
+// The program, started as app/main.cpp starts it, for looking at the dino interface (windowed,
+// --screenshot, --autoplay). When the game has no dino scene of its own it gets one here: the
+// race of BuildDinoRace with the interface joined through SceneExtensions, as scene 3.
+//
+// MORPHWAY_PREVIEW_LEVEL=N plays level N of data/dino/levels.json.
+// MORPHWAY_PREVIEW_SCREEN=race | failed | progression | win | settings starts the race and
+// opens that screen when the dino scene starts, so that screenshots need no taps.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/PrefsDump.h"
+#include "app/Services.h"
+#include "app/ShutdownSignals.h"
+#include "dino_race/DinoRaceBuilder.h"
+#include "dino_race/LevelManager.h"
+#include "dino_race/ui/UIManager.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/LaunchOptions.h"
+#include "scenes/SceneBuild.h"
+#include "scenes/SceneRegistry.h"
+
+int main(int argc, char** argv) {
+    app::ParseResult parsed = app::CommandLine::Parse(argc, argv, std::cout, std::cerr);
+    if (!parsed.run) return parsed.exitCode;
+    engine::Debug::SetLevel(parsed.options.logLevel);
+    if (parsed.options.prefsDump) return app::DumpPrefs(parsed.options, std::cout, std::cerr);
+
+    const char* levelEnv = std::getenv("MORPHWAY_PREVIEW_LEVEL");
+    app::Wiring wiring = app::GameWiring();
+    wiring.scenes = [levelEnv](const engine::LaunchOptions& o) {
+        if (!RegisterScenes(o)) return false;
+        if (engine::SceneManager::IsRegistered(3) && !levelEnv) return true;
+        SceneRegistry scenes(o);
+        scenes.Add(SceneId::DinoRace, [levelEnv](SceneBuild& b) {
+            DinoRaceOptions options;
+            options.autoplay = b.launch().autoplay;
+            options.quitWhenDone = b.launch().autoplay && b.launch().headless &&
+                                   !b.launch().frames && !b.launch().seconds;
+            if (levelEnv) {
+                options.testLevel = true;
+                options.level = std::atoi(levelEnv);
+            }
+            DinoRaceRefs refs = BuildDinoRace(b.scene(), options);
+            b.RunExtensions(refs);
+        });
+        return scenes.ok();
+    };
+
+    app::ShutdownSignals::Install();
+    app::Services services(parsed.options, wiring);
+    if (int status = services.Start(); status != 0) return status;
+    if (const char* screen = std::getenv("MORPHWAY_PREVIEW_SCREEN")) {
+        const std::string which = screen;
+        engine::SceneManager::AddSceneLoadedListener([which](engine::Scene& scene) {
+            UIManager* ui = UIManager::instance;
+            if (scene.buildIndex() != 3 || !ui) return;
+            if (which == "settings") {
+                ui->OpenSettings();
+                return;
+            }
+            ui->SetUpAndStartGameplayPanel();
+            if (which == "failed") ui->LevelFailed();
+            if (which == "progression") {
+                ui->postFinishDelay = 0.05f;
+                ui->LevelEnded(1);
+            }
+            if (which == "win") {
+                ui->postFinishDelay = 1e6f;
+                ui->LevelEnded(1);
+                ui->OpenWinPanel();
+            }
+        });
+    }
+    app::Services::Result result = services.Run();
+    services.Shutdown();
+
+    const app::RunSummary& s = result.summary;
+    std::printf("morphway: %" PRId64 " frames, %.3f s game time, %.3f s wall time\n", s.frames,
+                s.gameSeconds, s.wallSeconds);
+    return result.exitCode;
+}
