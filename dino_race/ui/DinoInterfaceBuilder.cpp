@@ -107,8 +107,8 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
     root->AddComponent<CanvasFit>();
     UIManager* ui = root->AddComponent<UIManager>();
     o.ui = ui;
-    ui->toggleOnSprite = "rounded";
-    ui->toggleOffSprite = "rounded";
+    ui->toggleOnSprite = "pill";
+    ui->toggleOffSprite = "pill";
 
     GameObject* menu = K::Object(root, "MainMenu");
     GameObject* gameplay = K::Object(root, "Gameplay");
@@ -284,8 +284,8 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
         h->levelRewardText =
             K::Label(reward, "Amount", K::kStretch, {40, 0}, {-140, -14}, "150", 72, S::kWhite);
 
-        // The multiplier dial: zones under a pointer swinging about its foot.
-        GameObject* dial = Go(K::Element(p.content, "Dial", K::kCenter, {0, -190}, {700, 200}));
+        // The multiplier dial: zones over a pointer swinging about its foot.
+        GameObject* dial = Go(K::Element(p.content, "Dial", K::kCenter, {0, -120}, {700, 100}));
         struct Zone {
             float x, w;
             const char* label;
@@ -297,19 +297,20 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
                               {290, 120, "x1.5", S::kRed}};
         for (const Zone& z : zones) {
             engine::Image* seg = K::Image(dial, std::string("Zone") + z.label, K::kCenter,
-                                          {z.x, 40}, {z.w - 6, 90}, "rounded_small", z.c);
+                                          {z.x, 0}, {z.w - 6, 90}, "rounded_small", z.c);
             K::Label(Go(seg), "Label", K::kStretch, {0, 0}, {-6, -30}, z.label, 34, S::kWhite);
         }
-        engine::RectTransform* pivot = K::Element(dial, "Pointer", K::kCenter, {0, -160}, {40, 40});
-        K::Image(Go(pivot), "Needle", K::kCenter, {0, 150}, {22, 300}, "pill", S::kNavy);
-        K::Image(Go(pivot), "Hub", K::kCenter, {0, 0}, {60, 60}, "circle", S::kNavy);
+        engine::RectTransform* pivot =
+            K::Element(p.content, "Pointer", K::kCenter, {0, -300}, {40, 40});
+        K::Image(Go(pivot), "Needle", K::kCenter, {0, 105}, {20, 210}, "pill", S::kNavy);
+        K::Image(Go(pivot), "Hub", K::kCenter, {0, 0}, {64, 64}, "circle", S::kNavy);
         h->pointerRotator = pivot;
         h->rotationSpeed = 6.f;
-        GameObject* bonus = Go(K::Image(p.content, "Bonus", K::kCenter, {0, -345}, {380, 80},
+        GameObject* bonus = Go(K::Image(p.content, "Bonus", K::kCenter, {0, -380}, {380, 76},
                                         "pill", Color::Hex(0xDDE3F0)));
-        K::Image(bonus, "Gold", {{0, 0.5f}, {0, 0.5f}}, {44, 0}, {64, 64}, "coin", S::kGold);
+        K::Image(bonus, "Gold", {{0, 0.5f}, {0, 0.5f}}, {44, 0}, {60, 60}, "coin", S::kGold);
         h->multipliedText =
-            K::Label(bonus, "Amount", K::kStretch, {30, 0}, {-100, -14}, "0", 52, S::kNavy);
+            K::Label(bonus, "Amount", K::kStretch, {30, 0}, {-100, -14}, "0", 50, S::kNavy);
         h->_multipliedRewardGoldRt = bonus->GetComponent<engine::RectTransform>();
 
         o.collectButton = S::WideButton(p.content, "CollectButton", K::kCenter, {0, -500},
@@ -322,15 +323,16 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
 
         // The gold counter the coins fly to, and the coins.
         GameObject* fx = K::Object(p.go, "Coins");
+        GameObject* goldCoin = nullptr;
         engine::Text* gold =
-            S::CashPill(fx, "Gold", K::kCenter, {0, 760}, {360, 110}, nullptr);
+            S::CashPill(fx, "Gold", K::kTopRight, {-220, -130}, {330, 100}, &goldCoin);
         ui->cashCountTexts.push_back(gold);
-        GameObject* pill = Go(gold)->transform()->parent()->gameObject();
+        h->goldCounterText = gold;
+        h->goldCounterRt = goldCoin->GetComponent<engine::RectTransform>();
         auto* cc = fx->AddComponent<CurrencyCollector>();
         cc->poolContainer = Go(K::Element(fx, "Pool", K::kCenter, {0, 0}, {0, 0}));
         cc->startingPoint = K::Element(cc->poolContainer, "From", K::kCenter, {0, 0}, {10, 10});
-        cc->endingPoint = K::Element(cc->poolContainer, "To", K::kCenter, {-120, 760}, {10, 10});
-        (void)pill;
+        cc->endingPoint = K::Element(cc->poolContainer, "To", K::kCenter, {0, 0}, {10, 10});
         cc->currencyPfb = [](engine::Transform* parent) {
             engine::Image* coin = K::Image(parent->gameObject(), "Coin", K::kCenter, {0, 0},
                                            {80, 80}, "coin", S::kGold);
@@ -360,7 +362,11 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
             K::Label(p.content, std::string(name) + "Caption", K::kCenter, {-60, y}, {360, 80},
                      caption, 54, S::kNavy, true, engine::TextAnchor::MiddleLeft);
             engine::Button* b = K::Button(p.content, name, K::kCenter, {270, y}, {190, 96},
-                                          "rounded", S::kGreen, nullptr);
+                                          "pill", S::kGreen, nullptr);
+            K::Label(Go(b), "State", K::kStretch, {0, 0}, {-20, -20}, "ON", 40, S::kWhite);
+            engine::Image* knob =
+                K::Image(Go(b), "Knob", K::kCenter, {47, 0}, {78, 78}, "circle", S::kWhite);
+            knob->raycastTarget = false;
             engine::Image* look = b->GetComponent<engine::Image>();
             b->onClick.AddListener([ui, fn, look] { (ui->*fn)(look); });
             ui->toggleButtons.push_back(b);

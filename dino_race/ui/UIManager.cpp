@@ -15,6 +15,7 @@
 #include "dino_race/ui/WinPanelHandler.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Application.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"
 
@@ -86,6 +88,16 @@ void UIManager::ShowToggle(int i, bool on) {
     if (auto* img = toggleButtons[i]->GetComponent<engine::Image>()) {
         img->sprite = on ? toggleOnSprite : toggleOffSprite;
         img->color = on ? engine::Color::Hex(0x2FC26B) : engine::Color::Hex(0x9AA3B5);
+    }
+    // A switch: the knob on the right with ON on its left, or the other way round.
+    engine::GameObject* go = toggleButtons[i]->gameObject();
+    const float half = go->GetComponent<engine::RectTransform>()->sizeDelta().x * 0.25f;
+    for (engine::Transform* c : go->transform()->children()) {
+        if (auto* rt = c->gameObject()->GetComponent<engine::RectTransform>()) {
+            if (c->gameObject()->name == "Knob") rt->SetAnchoredPosition({on ? half : -half, 0.f});
+            if (c->gameObject()->name == "State") rt->SetAnchoredPosition({on ? -half * 0.7f : half * 0.7f, 0.f});
+        }
+        if (auto* t = c->gameObject()->GetComponent<engine::Text>()) t->text = on ? "ON" : "OFF";
     }
 }
 

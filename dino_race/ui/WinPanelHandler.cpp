@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dino_race/CurrencyCollector.h"
+#include "dino_race/DinoProgress.h"
 #include "dino_race/LevelManager.h"
 #include "dino_race/SoundManager.h"
 #include "dino_race/ui/PanelManager.h"
@@ -35,6 +36,9 @@ void WinPanelHandler::OpenPanel() {
     _rotateScaler = true;
     const int reward = LevelManager::Instance ? LevelManager::Instance->leveRewardValue : 0;
     if (levelRewardText) levelRewardText->text = std::to_string(reward);
+    const bool credited = UIManager::instance && UIManager::instance->goldCredited();
+    if (goldCounterText)
+        goldCounterText->text = std::to_string(DinoProgress::Gold() - (credited ? reward : 0));
     if (auto* pm = GetComponent<PanelManager>()) pm->OpenPanel();
     _currencyCollected = false;
 }
@@ -70,7 +74,12 @@ void WinPanelHandler::CollectCurrency(bool multiply) {
     engine::RectTransform* from = multiply ? _multipliedRewardGoldRt : normalRewardGoldRt;
     if (currencyCollectionStartingPoint && from)
         currencyCollectionStartingPoint->transform()->SetPosition(from->transform()->position());
-    if (_currencyCollector) _currencyCollector->Collect(multiply ? 20 : 10);
+    if (_currencyCollector) {
+        if (_currencyCollector->endingPoint && goldCounterRt)
+            _currencyCollector->endingPoint->transform()->SetPosition(
+                goldCounterRt->transform()->position());
+        _currencyCollector->Collect(multiply ? 20 : 10);
+    }
     Invoke("SafeEnd", 2.5f, [this] { SafeEnd(); });
 }
 

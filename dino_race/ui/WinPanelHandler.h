@@ -35,6 +35,10 @@ public:
     float _currentRotation = 0.f;  // degrees
     float _rotationRange = 34.f;   // degrees
     CurrencyCollector* _currencyCollector = nullptr;
+    // The gold counter the coins fly to: it shows the gold before this race's reward when the
+    // panel opens and counts up as they land.
+    engine::Text* goldCounterText = nullptr;
+    engine::RectTransform* goldCounterRt = nullptr;
 
     // The multiplier under a pointer angle in degrees, (-180, 180].
     static float Multiplier(float angle);

@@ -18,12 +18,51 @@
 #include "dino_race/DinoRaceBuilder.h"
 #include "dino_race/LevelManager.h"
 #include "dino_race/ui/UIManager.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/LaunchOptions.h"
 #include "scenes/SceneBuild.h"
+#include "scenes/SceneExtensions.h"
 #include "scenes/SceneRegistry.h"
+
+namespace {
+
+// Opens the screen asked for once the racers have taken their first form.
+class PreviewScreen : public engine::MonoBehaviour {
+public:
+    std::string which;
+    void Update() override {
+        clock_ += engine::Time::deltaTime();
+        UIManager* ui = UIManager::instance;
+        if (done_ || clock_ < 0.6f || !ui) return;
+        done_ = true;
+        if (which == "settings") {
+            ui->OpenSettings();
+            return;
+        }
+        ui->SetUpAndStartGameplayPanel();
+        if (which == "failed") ui->LevelFailed();
+        if (which == "progression") {
+            ui->postFinishDelay = 0.05f;
+            ui->LevelEnded(1);
+        }
+        if (which == "win") {
+            ui->postFinishDelay = 1e6f;
+            ui->LevelEnded(1);
+            ui->OpenWinPanel();
+        }
+    }
+
+private:
+    float clock_ = 0.f;
+    bool done_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     app::ParseResult parsed = app::CommandLine::Parse(argc, argv, std::cout, std::cerr);
@@ -49,34 +88,16 @@ int main(int argc, char** argv) {
             DinoRaceRefs refs = BuildDinoRace(b.scene(), options);
             b.RunExtensions(refs);
         });
+        if (const char* screen = std::getenv("MORPHWAY_PREVIEW_SCREEN"))
+            SceneExtensions::Add(SceneId::DinoRace, [which = std::string(screen)](SceneBuild& b) {
+                b.Create("PreviewScreen")->AddComponent<PreviewScreen>()->which = which;
+            });
         return scenes.ok();
     };
 
     app::ShutdownSignals::Install();
     app::Services services(parsed.options, wiring);
     if (int status = services.Start(); status != 0) return status;
-    if (const char* screen = std::getenv("MORPHWAY_PREVIEW_SCREEN")) {
-        const std::string which = screen;
-        engine::SceneManager::AddSceneLoadedListener([which](engine::Scene& scene) {
-            UIManager* ui = UIManager::instance;
-            if (scene.buildIndex() != 3 || !ui) return;
-            if (which == "settings") {
-                ui->OpenSettings();
-                return;
-            }
-            ui->SetUpAndStartGameplayPanel();
-            if (which == "failed") ui->LevelFailed();
-            if (which == "progression") {
-                ui->postFinishDelay = 0.05f;
-                ui->LevelEnded(1);
-            }
-            if (which == "win") {
-                ui->postFinishDelay = 1e6f;
-                ui->LevelEnded(1);
-                ui->OpenWinPanel();
-            }
-        });
-    }
     app::Services::Result result = services.Run();
     services.Shutdown();
 
