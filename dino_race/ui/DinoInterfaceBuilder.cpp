@@ -6,9 +6,9 @@
 #include "dino_race/CurrencyCollector.h"
 #include "dino_race/DataManager.h"
 #include "dino_race/DinoAutoplay.h"
-#include "dino_race/LevelManager.h"
 #include "dino_race/DinoProgress.h"
 #include "dino_race/DinoRaceBuilder.h"
+#include "dino_race/LevelManager.h"
 #include "dino_race/MainController.h"
 #include "dino_race/ui/DinoSprites.h"
 #include "dino_race/ui/DinoSwitchingButton.h"
@@ -64,12 +64,13 @@ struct Panel {
 };
 
 // A panel: dimmer, a card of `size` in the middle, animated by its PanelManager.
-Panel MakePanel(GameObject* root, const std::string& name, PanelType type, Vector2 size,
-                Color card, float pauseGameDelay = 0.f) {
+Panel MakePanel(GameObject* root, const std::string& name, PanelType type, Vector2 size, Color card,
+                float pauseGameDelay = 0.f) {
     GameObject* go = K::Object(root, name);
     engine::Image* bg = K::Backdrop(go, 0.f);
     GameObject* content = Go(K::Element(go, "Content", K::kCenter, {0, 0}, size));
-    K::Image(content, "Shadow", K::kCenter, {0, -14}, size, "rounded_large", Color::Hex(0x000000, 0.35f));
+    K::Image(content, "Shadow", K::kCenter, {0, -14}, size, "rounded_large",
+             Color::Hex(0x000000, 0.35f));
     K::FillImage(content, "Card", "rounded_large", card);
     auto* pm = go->AddComponent<PanelManager>();
     pm->panelCategory = type;
@@ -120,8 +121,8 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
             S::CashPill(menu, "Gold", K::kTopRight, {-220, -130}, {330, 100}, nullptr));
         o.settingsButton = S::RoundIconButton(menu, "SettingsButton", K::kTopLeft, {110, -130}, 110,
                                               S::kNavyGlass, "gear", [ui] { ui->OpenSettings(); });
-        GameObject* badge = Go(K::Image(menu, "LevelBadge", K::kTop, {0, -280}, {440, 110}, "pill",
-                                        S::kNavyGlass));
+        GameObject* badge =
+            Go(K::Image(menu, "LevelBadge", K::kTop, {0, -280}, {440, 110}, "pill", S::kNavyGlass));
         ui->levelCountTexts.push_back(
             K::Label(badge, "Level", K::kStretch, {0, 2}, {-40, -16}, "LEVEL 1", 68, S::kWhite));
         K::ShadowLabel(menu, "Title", K::kTop, {0, -440}, {960, 150}, "DINO DASH!", 120, S::kGold);
@@ -139,16 +140,16 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
         layout->maxSize = {290, 340};
         layout->spacing = 26;
         for (int i = 0; i < 3; ++i) {
-            GameObject* card = Go(K::Element(row, "Card" + std::to_string(i), K::kCenter, {0, 0},
-                                             {290, 340}));
+            GameObject* card =
+                Go(K::Element(row, "Card" + std::to_string(i), K::kCenter, {0, 0}, {290, 340}));
             K::Image(card, "Shadow", K::kCenter, {0, -10}, {290, 340}, "rounded_large",
                      Color::Hex(0x000000, 0.3f));
             K::FillImage(card, "Face", "rounded_large", kCard);
             auto* h = card->AddComponent<DinoUpgradeCardHandler>();
             h->dinoImage = K::Image(card, "Dino", K::kCenter, {0, 60}, {128, 128}, "", kTeal);
             h->dinoImage->preserveAspect = true;
-            h->levelText =
-                K::Label(card, "Level", K::kCenter, {0, -40}, {260, 54}, "TO LEVEL 2", 40, S::kNavy);
+            h->levelText = K::Label(card, "Level", K::kCenter, {0, -40}, {260, 54}, "TO LEVEL 2",
+                                    40, S::kNavy);
             engine::Button* buy = K::Button(card, "Buy", K::kBottom, {0, 62}, {250, 86}, "pill",
                                             S::kGreen, [h] { h->UpgradeDino(false); });
             K::Image(Go(buy), "Coin", {{0, 0.5f}, {0, 0.5f}}, {44, 0}, {62, 62}, "coin", S::kGold);
@@ -165,9 +166,9 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
             o.cardButtons.push_back(buy);
         }
 
-        o.playButton = S::WideButton(menu, "PlayButton", K::kBottom, {0, 300}, {600, 190},
-                                     S::kGreen, "PLAY", 100, "play",
-                                     [ui] { ui->SetUpAndStartGameplayPanel(); });
+        o.playButton =
+            S::WideButton(menu, "PlayButton", K::kBottom, {0, 300}, {600, 190}, S::kGreen, "PLAY",
+                          100, "play", [ui] { ui->SetUpAndStartGameplayPanel(); });
         K::Pulse(Go(o.playButton), 1.06f, 1.2f);
     }
 
@@ -222,15 +223,16 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
         ui->levelFailedPanel = p.pm;
         o.failedPanel = p.pm;
         Title(p.content, "OOPS!", S::kRed, 60);
-        K::Image(p.content, "Skull", K::kCenter, {0, 170}, {260, 260}, "dino", Color::Hex(0x9AA3B5));
+        K::Image(p.content, "Skull", K::kCenter, {0, 170}, {260, 260}, "dino",
+                 Color::Hex(0x9AA3B5));
         K::Label(p.content, "Why", K::kCenter, {0, -10}, {760, 80}, "The landslide got you!", 52,
                  S::kNavy);
-        o.reviveButton = S::WideButton(p.content, "ReviveButton", K::kCenter, {0, -160},
-                                       {560, 150}, S::kGreen, "REVIVE", 76, "heart",
-                                       [ui] { ui->ReviveRequest(false); });
-        o.restartButton = S::WideButton(p.content, "RestartButton", K::kCenter, {0, -330},
-                                        {460, 120}, S::kBlue, "RESTART", 60, "reload",
-                                        [ui] { ui->Restart(); });
+        o.reviveButton =
+            S::WideButton(p.content, "ReviveButton", K::kCenter, {0, -160}, {560, 150}, S::kGreen,
+                          "REVIVE", 76, "heart", [ui] { ui->ReviveRequest(false); });
+        o.restartButton =
+            S::WideButton(p.content, "RestartButton", K::kCenter, {0, -330}, {460, 120}, S::kBlue,
+                          "RESTART", 60, "reload", [ui] { ui->Restart(); });
         p.pm->sequentialPopupRTs = {Go(o.reviveButton)->GetComponent<engine::RectTransform>(),
                                     Go(o.restartButton)->GetComponent<engine::RectTransform>()};
     }
@@ -242,22 +244,23 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
         auto* h = p.go->AddComponent<ProgressionPanelHandler>();
         o.progression = h;
         Title(p.content, "NEW DINO", S::kOrange, 70);
-        h->silhouetteImage =
-            K::Image(p.content, "Silhouette", K::kCenter, {0, 150}, {440, 440}, "", Color::Hex(0x2B3A67));
+        h->silhouetteImage = K::Image(p.content, "Silhouette", K::kCenter, {0, 150}, {440, 440}, "",
+                                      Color::Hex(0x2B3A67));
         h->progressionImage =
             K::Image(p.content, "Progress", K::kCenter, {0, 150}, {440, 440}, "", S::kOrange);
         h->progressionImage->type = engine::Image::Type::Filled;
         h->progressionImage->fillMethod = engine::Image::FillMethod::Vertical;
-        h->nameText = K::Label(p.content, "Name", K::kCenter, {0, -110}, {700, 70}, "", 56, S::kNavy);
-        GameObject* pct = Go(K::Image(p.content, "Percent", K::kCenter, {0, -210}, {300, 100}, "pill",
-                                      S::kNavy));
+        h->nameText =
+            K::Label(p.content, "Name", K::kCenter, {0, -110}, {700, 70}, "", 56, S::kNavy);
+        GameObject* pct =
+            Go(K::Image(p.content, "Percent", K::kCenter, {0, -210}, {300, 100}, "pill", S::kNavy));
         h->percentText = K::Label(pct, "Text", K::kStretch, {0, 2}, {-30, -14}, "0%", 64, S::kGold);
-        o.claimButton = S::WideButton(p.content, "ClaimButton", K::kCenter, {0, -370}, {520, 140},
-                                      S::kGreen, "CLAIM", 72, "check",
-                                      [ui] { ui->CloseProgressionPanel(); });
-        o.continueButton = S::WideButton(p.content, "ContinueButton", K::kCenter, {0, -370},
-                                         {520, 140}, S::kBlue, "CONTINUE", 66, "arrow_right",
-                                         [ui] { ui->CloseProgressionPanel(); });
+        o.claimButton =
+            S::WideButton(p.content, "ClaimButton", K::kCenter, {0, -370}, {520, 140}, S::kGreen,
+                          "CLAIM", 72, "check", [ui] { ui->CloseProgressionPanel(); });
+        o.continueButton =
+            S::WideButton(p.content, "ContinueButton", K::kCenter, {0, -370}, {520, 140}, S::kBlue,
+                          "CONTINUE", 66, "arrow_right", [ui] { ui->CloseProgressionPanel(); });
         h->claimButton = Go(o.claimButton);
         h->noThanksButton = Go(o.continueButton);
         p.pm->latePopObjRT = Go(o.continueButton)->GetComponent<engine::RectTransform>();
@@ -273,14 +276,14 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
         Title(p.content, "YOU WIN!", S::kGreen, 70);
         h->trophiesSprites = DinoSprites::Trophies();
         h->trophyColors = {S::kGold, Color::Hex(0xC9D3E3), Color::Hex(0xE0955E)};
-        h->trophyImage =
-            K::Image(p.content, "Trophy", K::kCenter, {0, 300}, {300, 300}, h->trophiesSprites[0], S::kGold);
+        h->trophyImage = K::Image(p.content, "Trophy", K::kCenter, {0, 300}, {300, 300},
+                                  h->trophiesSprites[0], S::kGold);
 
-        GameObject* reward = Go(K::Image(p.content, "Reward", K::kCenter, {0, 80}, {420, 110},
-                                         "pill", S::kNavy));
-        h->normalRewardGoldRt = K::Image(reward, "Gold", {{0, 0.5f}, {0, 0.5f}}, {60, 0}, {96, 96},
-                                         "coin", S::kGold)
-                                    ->rectTransform();
+        GameObject* reward =
+            Go(K::Image(p.content, "Reward", K::kCenter, {0, 80}, {420, 110}, "pill", S::kNavy));
+        h->normalRewardGoldRt =
+            K::Image(reward, "Gold", {{0, 0.5f}, {0, 0.5f}}, {60, 0}, {96, 96}, "coin", S::kGold)
+                ->rectTransform();
         h->levelRewardText =
             K::Label(reward, "Amount", K::kStretch, {40, 0}, {-140, -14}, "150", 72, S::kWhite);
 
@@ -291,13 +294,13 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
             const char* label;
             Color c;
         };
-        const Zone zones[] = {{-290, 120, "x1.5", S::kRed},   {-175, 110, "x2", S::kOrange},
-                              {-75, 90, "x2.5", S::kGold},    {0, 60, "x3", S::kGreen},
-                              {75, 90, "x2.5", S::kGold},     {175, 110, "x2", S::kOrange},
+        const Zone zones[] = {{-290, 120, "x1.5", S::kRed}, {-175, 110, "x2", S::kOrange},
+                              {-75, 90, "x2.5", S::kGold},  {0, 60, "x3", S::kGreen},
+                              {75, 90, "x2.5", S::kGold},   {175, 110, "x2", S::kOrange},
                               {290, 120, "x1.5", S::kRed}};
         for (const Zone& z : zones) {
-            engine::Image* seg = K::Image(dial, std::string("Zone") + z.label, K::kCenter,
-                                          {z.x, 0}, {z.w - 6, 90}, "rounded_small", z.c);
+            engine::Image* seg = K::Image(dial, std::string("Zone") + z.label, K::kCenter, {z.x, 0},
+                                          {z.w - 6, 90}, "rounded_small", z.c);
             K::Label(Go(seg), "Label", K::kStretch, {0, 0}, {-6, -30}, z.label, 34, S::kWhite);
         }
         engine::RectTransform* pivot =
@@ -313,9 +316,9 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
             K::Label(bonus, "Amount", K::kStretch, {30, 0}, {-100, -14}, "0", 50, S::kNavy);
         h->_multipliedRewardGoldRt = bonus->GetComponent<engine::RectTransform>();
 
-        o.collectButton = S::WideButton(p.content, "CollectButton", K::kCenter, {0, -500},
-                                        {540, 150}, S::kGreen, "COLLECT", 76, "coin",
-                                        [h] { h->CollectNormalReward(); });
+        o.collectButton =
+            S::WideButton(p.content, "CollectButton", K::kCenter, {0, -500}, {540, 150}, S::kGreen,
+                          "COLLECT", 76, "coin", [h] { h->CollectNormalReward(); });
         p.pm->sequentialPopupRTs = {h->trophyImage->rectTransform(),
                                     reward->GetComponent<engine::RectTransform>()};
         p.pm->latePopObjRT = Go(o.collectButton)->GetComponent<engine::RectTransform>();
@@ -349,7 +352,8 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
         h->currencyCollectionStartingPoint = cc->startingPoint;
     }
 
-    // ---- settings panel ---------------------------------------------------------------------------
+    // ---- settings panel
+    // ---------------------------------------------------------------------------
     {
         Panel p = MakePanel(root, "SettingsPanel", PanelType::Settings, {860, 1120}, kCard);
         o.settingsPanel = p.pm;
@@ -361,8 +365,8 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
                      S::kNavy);
             K::Label(p.content, std::string(name) + "Caption", K::kCenter, {-60, y}, {360, 80},
                      caption, 54, S::kNavy, true, engine::TextAnchor::MiddleLeft);
-            engine::Button* b = K::Button(p.content, name, K::kCenter, {270, y}, {190, 96},
-                                          "pill", S::kGreen, nullptr);
+            engine::Button* b = K::Button(p.content, name, K::kCenter, {270, y}, {190, 96}, "pill",
+                                          S::kGreen, nullptr);
             K::Label(Go(b), "State", K::kStretch, {0, 0}, {-20, -20}, "ON", 40, S::kWhite);
             engine::Image* knob =
                 K::Image(Go(b), "Knob", K::kCenter, {47, 0}, {78, 78}, "circle", S::kWhite);
@@ -382,25 +386,26 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
         engine::Image* box = K::Image(p.content, "NameField", K::kCenter, {0, -150}, {620, 100},
                                       "rounded", Color::Hex(0xDDE3F0));
         auto* field = Go(box)->AddComponent<engine::InputField>();
-        field->textComponent = K::Label(Go(box), "Text", K::kStretch, {0, 0}, {-40, -16}, "", 54,
-                                        S::kNavy, true);
+        field->textComponent =
+            K::Label(Go(box), "Text", K::kStretch, {0, 0}, {-40, -16}, "", 54, S::kNavy, true);
         field->placeholder = K::Label(Go(box), "Placeholder", K::kStretch, {0, 0}, {-40, -16},
                                       "Tap to type", 50, S::kGrey, false);
         field->characterLimit = 20;
         ui->playerNameInpF = field;
         o.nameField = field;
 
-        o.feedbackButton = S::WideButton(p.content, "FeedbackButton", K::kCenter, {0, -290},
-                                         {480, 110}, S::kOrange, "FEEDBACK", 56, "info",
-                                         [ui] { ui->Feedback(); });
-        ui->versionText = K::Label(p.content, "Version", K::kBottom, {0, 50}, {600, 50}, "", 36,
-                                   S::kGrey, false);
-        o.closeSettingsButton = S::RoundIconButton(p.content, "CloseButton", K::kTopRight,
-                                                   {-30, -30}, 110, S::kRed, "cross",
-                                                   [pm = p.pm] { pm->ClosePanel(); });
+        o.feedbackButton =
+            S::WideButton(p.content, "FeedbackButton", K::kCenter, {0, -290}, {480, 110},
+                          S::kOrange, "FEEDBACK", 56, "info", [ui] { ui->Feedback(); });
+        ui->versionText =
+            K::Label(p.content, "Version", K::kBottom, {0, 50}, {600, 50}, "", 36, S::kGrey, false);
+        o.closeSettingsButton =
+            S::RoundIconButton(p.content, "CloseButton", K::kTopRight, {-30, -30}, 110, S::kRed,
+                               "cross", [pm = p.pm] { pm->ClosePanel(); });
     }
 
-    // ---- confetti at the finish, in front of the camera ------------------------------------------
+    // ---- confetti at the finish, in front of the camera
+    // ------------------------------------------
     if (refs.camera) {
         GameObject* c = GameObject::Create("LevelEndingConfetti", refs.camera->transform());
         c->transform()->SetLocalPosition({0.f, -1.5f, 6.f});

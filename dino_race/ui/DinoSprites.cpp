@@ -26,8 +26,8 @@ float Circle(P p, P c, float r) {
 }
 float Segment(P p, P a, P b, float r) {
     const float pax = p.x - a.x, pay = p.y - a.y, bax = b.x - a.x, bay = b.y - a.y;
-    const float h = std::clamp((pax * bax + pay * bay) / std::max(bax * bax + bay * bay, 1e-9f),
-                               0.f, 1.f);
+    const float h =
+        std::clamp((pax * bax + pay * bay) / std::max(bax * bax + bay * bay, 1e-9f), 0.f, 1.f);
     return Len(pax - bax * h, pay - bay * h) - r;
 }
 float Triangle(P p, P a, P b, P c) {
@@ -53,62 +53,77 @@ struct Art {
 const Art kSpecies[] = {
     // Struthiomimus: a runner on long legs with a long neck.
     {[](P p) {
-         return Min({Ellipse(p, {0.42f, 0.52f}, 0.2f, 0.12f), Segment(p, {0.56f, 0.58f}, {0.7f, 0.82f}, 0.045f),
-                     Ellipse(p, {0.75f, 0.84f}, 0.08f, 0.05f), Segment(p, {0.26f, 0.54f}, {0.06f, 0.62f}, 0.04f),
+         return Min({Ellipse(p, {0.42f, 0.52f}, 0.2f, 0.12f),
+                     Segment(p, {0.56f, 0.58f}, {0.7f, 0.82f}, 0.045f),
+                     Ellipse(p, {0.75f, 0.84f}, 0.08f, 0.05f),
+                     Segment(p, {0.26f, 0.54f}, {0.06f, 0.62f}, 0.04f),
                      Segment(p, {0.38f, 0.44f}, {0.32f, 0.08f}, 0.035f),
                      Segment(p, {0.48f, 0.44f}, {0.56f, 0.08f}, 0.035f)});
      },
      {0.77f, 0.86f}},
     // Elasmosaurus: a swimmer with flippers and a very long neck.
     {[](P p) {
-         return Min({Ellipse(p, {0.38f, 0.38f}, 0.22f, 0.12f), Segment(p, {0.55f, 0.44f}, {0.78f, 0.8f}, 0.05f),
-                     Ellipse(p, {0.82f, 0.82f}, 0.08f, 0.055f), Segment(p, {0.18f, 0.38f}, {0.04f, 0.34f}, 0.035f),
-                     Ellipse(p, {0.3f, 0.22f}, 0.1f, 0.04f), Ellipse(p, {0.5f, 0.24f}, 0.1f, 0.04f)});
+         return Min({Ellipse(p, {0.38f, 0.38f}, 0.22f, 0.12f),
+                     Segment(p, {0.55f, 0.44f}, {0.78f, 0.8f}, 0.05f),
+                     Ellipse(p, {0.82f, 0.82f}, 0.08f, 0.055f),
+                     Segment(p, {0.18f, 0.38f}, {0.04f, 0.34f}, 0.035f),
+                     Ellipse(p, {0.3f, 0.22f}, 0.1f, 0.04f),
+                     Ellipse(p, {0.5f, 0.24f}, 0.1f, 0.04f)});
      },
      {0.84f, 0.84f}},
     // Styracosaurus: a heavy body, a spiked frill and a nose horn.
     {[](P p) {
-         return Min({Ellipse(p, {0.4f, 0.46f}, 0.27f, 0.17f), Ellipse(p, {0.72f, 0.5f}, 0.12f, 0.1f),
+         return Min({Ellipse(p, {0.4f, 0.46f}, 0.27f, 0.17f),
+                     Ellipse(p, {0.72f, 0.5f}, 0.12f, 0.1f),
                      Triangle(p, {0.78f, 0.56f}, {0.86f, 0.58f}, {0.85f, 0.78f}),
                      Triangle(p, {0.58f, 0.5f}, {0.7f, 0.62f}, {0.56f, 0.86f}),
                      Triangle(p, {0.6f, 0.56f}, {0.68f, 0.6f}, {0.7f, 0.9f}),
                      Segment(p, {0.14f, 0.46f}, {0.02f, 0.4f}, 0.05f),
-                     Segment(p, {0.26f, 0.36f}, {0.26f, 0.12f}, 0.06f), Segment(p, {0.52f, 0.36f}, {0.54f, 0.12f}, 0.06f)});
+                     Segment(p, {0.26f, 0.36f}, {0.26f, 0.12f}, 0.06f),
+                     Segment(p, {0.52f, 0.36f}, {0.54f, 0.12f}, 0.06f)});
      },
      {0.76f, 0.54f}},
     // Tupuxuara: a flyer with spread wings and a tall crest.
     {[](P p) {
          return Min({Triangle(p, {0.08f, 0.72f}, {0.48f, 0.5f}, {0.42f, 0.38f}),
                      Triangle(p, {0.92f, 0.74f}, {0.5f, 0.5f}, {0.56f, 0.38f}),
-                     Ellipse(p, {0.5f, 0.44f}, 0.09f, 0.07f), Ellipse(p, {0.64f, 0.58f}, 0.07f, 0.05f),
+                     Ellipse(p, {0.5f, 0.44f}, 0.09f, 0.07f),
+                     Ellipse(p, {0.64f, 0.58f}, 0.07f, 0.05f),
                      Triangle(p, {0.66f, 0.6f}, {0.86f, 0.54f}, {0.68f, 0.54f}),
                      Triangle(p, {0.6f, 0.6f}, {0.66f, 0.62f}, {0.56f, 0.82f}),
-                     Segment(p, {0.46f, 0.38f}, {0.4f, 0.2f}, 0.025f), Segment(p, {0.54f, 0.38f}, {0.58f, 0.2f}, 0.025f)});
+                     Segment(p, {0.46f, 0.38f}, {0.4f, 0.2f}, 0.025f),
+                     Segment(p, {0.54f, 0.38f}, {0.58f, 0.2f}, 0.025f)});
      },
      {0.65f, 0.59f}},
     // Ankylosaurus: a low armoured body with spikes and a tail club.
     {[](P p) {
-         return Min({Ellipse(p, {0.44f, 0.42f}, 0.28f, 0.14f), Ellipse(p, {0.76f, 0.36f}, 0.09f, 0.07f),
-                     Segment(p, {0.18f, 0.4f}, {0.06f, 0.44f}, 0.035f), Circle(p, {0.06f, 0.44f}, 0.06f),
-                     Triangle(p, {0.26f, 0.52f}, {0.34f, 0.54f}, {0.3f, 0.66f}),
-                     Triangle(p, {0.4f, 0.55f}, {0.48f, 0.55f}, {0.44f, 0.7f}),
-                     Triangle(p, {0.54f, 0.53f}, {0.62f, 0.51f}, {0.6f, 0.65f}),
-                     Segment(p, {0.3f, 0.32f}, {0.3f, 0.14f}, 0.05f), Segment(p, {0.58f, 0.32f}, {0.6f, 0.14f}, 0.05f)});
+         return Min(
+             {Ellipse(p, {0.44f, 0.42f}, 0.28f, 0.14f), Ellipse(p, {0.76f, 0.36f}, 0.09f, 0.07f),
+              Segment(p, {0.18f, 0.4f}, {0.06f, 0.44f}, 0.035f), Circle(p, {0.06f, 0.44f}, 0.06f),
+              Triangle(p, {0.26f, 0.52f}, {0.34f, 0.54f}, {0.3f, 0.66f}),
+              Triangle(p, {0.4f, 0.55f}, {0.48f, 0.55f}, {0.44f, 0.7f}),
+              Triangle(p, {0.54f, 0.53f}, {0.62f, 0.51f}, {0.6f, 0.65f}),
+              Segment(p, {0.3f, 0.32f}, {0.3f, 0.14f}, 0.05f),
+              Segment(p, {0.58f, 0.32f}, {0.6f, 0.14f}, 0.05f)});
      },
      {0.79f, 0.39f}},
     // Lystrosaurus: stubby and round, with short legs and tusks.
     {[](P p) {
-         return Min({Ellipse(p, {0.44f, 0.44f}, 0.26f, 0.18f), Ellipse(p, {0.74f, 0.48f}, 0.12f, 0.1f),
+         return Min({Ellipse(p, {0.44f, 0.44f}, 0.26f, 0.18f),
+                     Ellipse(p, {0.74f, 0.48f}, 0.12f, 0.1f),
                      Segment(p, {0.82f, 0.42f}, {0.84f, 0.3f}, 0.022f),
-                     Segment(p, {0.3f, 0.3f}, {0.28f, 0.14f}, 0.055f), Segment(p, {0.56f, 0.3f}, {0.58f, 0.14f}, 0.055f),
+                     Segment(p, {0.3f, 0.3f}, {0.28f, 0.14f}, 0.055f),
+                     Segment(p, {0.56f, 0.3f}, {0.58f, 0.14f}, 0.055f),
                      Segment(p, {0.18f, 0.46f}, {0.1f, 0.42f}, 0.03f)});
      },
      {0.77f, 0.53f}},
 };
 
 float Trophy(P p) {
-    return Min({Ellipse(p, {0.5f, 0.66f}, 0.22f, 0.2f), Segment(p, {0.3f, 0.84f}, {0.7f, 0.84f}, 0.04f),
-                Segment(p, {0.5f, 0.46f}, {0.5f, 0.26f}, 0.05f), Segment(p, {0.32f, 0.18f}, {0.68f, 0.18f}, 0.06f),
+    return Min({Ellipse(p, {0.5f, 0.66f}, 0.22f, 0.2f),
+                Segment(p, {0.3f, 0.84f}, {0.7f, 0.84f}, 0.04f),
+                Segment(p, {0.5f, 0.46f}, {0.5f, 0.26f}, 0.05f),
+                Segment(p, {0.32f, 0.18f}, {0.68f, 0.18f}, 0.06f),
                 std::max(Circle(p, {0.26f, 0.68f}, 0.1f), -Circle(p, {0.26f, 0.68f}, 0.05f)),
                 std::max(Circle(p, {0.74f, 0.68f}, 0.1f), -Circle(p, {0.74f, 0.68f}, 0.05f))});
 }
@@ -153,18 +168,21 @@ bool DinoSprites::Register(const std::vector<std::vector<std::string>>& names) {
     // The trophies differ by the dots under the cup: one for the winner, three for the third.
     for (int i = 0; i < 3; ++i) {
         const int dots = i + 1;
-        add(Trophies()[i], Pixels(
-                               [dots](P p) {
-                                   float d = Trophy(p);
-                                   for (int k = 0; k < dots; ++k)
-                                       d = std::min(d, Circle(p,
-                                                              {0.5f + (static_cast<float>(k) -
-                                                                       (dots - 1) * 0.5f) * 0.14f,
-                                                               0.06f},
-                                                              0.045f));
-                                   return d;
-                               },
-                               [](P p) { return Circle(p, {0.5f, 0.68f}, 0.07f); }));
+        add(Trophies()[i],
+            Pixels(
+                [dots](P p) {
+                    float d = Trophy(p);
+                    for (int k = 0; k < dots; ++k)
+                        d = std::min(
+                            d, Circle(p,
+                                      {0.5f + (static_cast<float>(k) - (dots - 1) * 0.5f) * 0.14f,
+                                       0.06f},
+                                      0.045f));
+                    return d;
+                },
+                [](P p) {
+                    return Circle(p, {0.5f, 0.68f}, 0.07f);
+                }));
     }
     return ok;
 }

@@ -58,7 +58,8 @@ void DinoUiBot::Update() {
             bought_ = true;
             for (size_t i = 0; i < o_.cards.size(); ++i)
                 if (Visible(o_.cards[i]) &&
-                    DinoProgress::Gold() >= o_.cards[i]->currentDinoUpgradeData.priceForNextUpgrade &&
+                    DinoProgress::Gold() >=
+                        o_.cards[i]->currentDinoUpgradeData.priceForNextUpgrade &&
                     Tap(o_.cardButtons[i]))
                     return;
         }

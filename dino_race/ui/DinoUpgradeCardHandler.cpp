@@ -34,7 +34,8 @@ void DinoUpgradeCardHandler::SetContent() {
                                                                  DinoSpriteType::UpgradeCard);
         dinoImage->SetNativeSize();
     }
-    if (levelText) levelText->text = "TO LEVEL " + std::to_string(currentDinoUpgradeData.currentLevel + 1);
+    if (levelText)
+        levelText->text = "TO LEVEL " + std::to_string(currentDinoUpgradeData.currentLevel + 1);
     if (adButton) adButton->SetActive(false);
     if (priceUpgrButton) priceUpgrButton->SetActive(true);
     if (priceText) priceText->text = std::to_string(currentDinoUpgradeData.priceForNextUpgrade);

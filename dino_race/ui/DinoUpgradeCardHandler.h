@@ -32,7 +32,8 @@ public:
 
     void SetData(const DinoUpgradeData& record);
     void SetContent();
-    // The card's buttons: by price (false) or by ad (true, which pays nothing and upgrades nothing).
+    // The card's buttons: by price (false) or by ad (true, which pays nothing and upgrades
+    // nothing).
     void UpgradeDino(bool watchAd);
     // Pays the price in gold when there is enough and raises the stored level.
     void PerformUpgrade();

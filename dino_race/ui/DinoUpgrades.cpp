@@ -30,7 +30,8 @@ std::vector<DinoType> DinoUpgrades::Unlocked() {
     std::vector<DinoType> out;
     if (!LevelManager::Instance) return out;
     const auto& levels = LevelManager::Instance->levels;
-    const int last = std::min<int>(DinoProgress::LevelIndexer(), static_cast<int>(levels.size()) - 1);
+    const int last =
+        std::min<int>(DinoProgress::LevelIndexer(), static_cast<int>(levels.size()) - 1);
     for (int i = 0; i <= last; ++i)
         for (DinoType t : levels[i].dinoTypes)
             if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);

@@ -69,7 +69,8 @@ void PanelManager::Animate(bool open) {
     PanelAnimation::Parts parts;
     parts.background = blackFadedBg;
     parts.content = mainPanelParent ? mainPanelParent->transform() : nullptr;
-    for (engine::RectTransform* rt : sequentialPopupRTs) parts.sequential.push_back(rt->transform());
+    for (engine::RectTransform* rt : sequentialPopupRTs)
+        parts.sequential.push_back(rt->transform());
     if (_haveLatePopObject) parts.latePop = latePopObjRT->transform();
     PanelAnimation::Settings s;
     s.openTime = openTime;

@@ -12,7 +12,14 @@ class Image;
 class RectTransform;
 }  // namespace engine
 
-enum class PanelType : int { Main = 0, Gameplay = 1, Settings = 2, Win = 3, Failed = 4, Progression = 5 };
+enum class PanelType : int {
+    Main = 0,
+    Gameplay = 1,
+    Settings = 2,
+    Win = 3,
+    Failed = 4,
+    Progression = 5
+};
 
 class PanelManager : public engine::MonoBehaviour {
 public:

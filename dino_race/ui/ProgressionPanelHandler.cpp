@@ -29,9 +29,9 @@ void ProgressionPanelHandler::OpenPanel() {
     }
     if (progressionImage) progressionImage->SetFillAmount(level.progressionPercentage.x * 0.01f);
     if (percentText)
-        percentText->text =
-            std::to_string(static_cast<int>(std::clamp(level.progressionPercentage.x, 0.f, 100.f))) +
-            "%";
+        percentText->text = std::to_string(static_cast<int>(
+                                std::clamp(level.progressionPercentage.x, 0.f, 100.f))) +
+                            "%";
     if (nameText) nameText->text = ToString(level.progressingDino);
     if (auto* pm = GetComponent<PanelManager>()) pm->OpenPanel();
 }

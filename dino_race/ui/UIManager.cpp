@@ -15,9 +15,9 @@
 #include "dino_race/ui/WinPanelHandler.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Vibration.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -95,7 +95,8 @@ void UIManager::ShowToggle(int i, bool on) {
     for (engine::Transform* c : go->transform()->children()) {
         if (auto* rt = c->gameObject()->GetComponent<engine::RectTransform>()) {
             if (c->gameObject()->name == "Knob") rt->SetAnchoredPosition({on ? half : -half, 0.f});
-            if (c->gameObject()->name == "State") rt->SetAnchoredPosition({on ? -half * 0.7f : half * 0.7f, 0.f});
+            if (c->gameObject()->name == "State")
+                rt->SetAnchoredPosition({on ? -half * 0.7f : half * 0.7f, 0.f});
         }
         if (auto* t = c->gameObject()->GetComponent<engine::Text>()) t->text = on ? "ON" : "OFF";
     }

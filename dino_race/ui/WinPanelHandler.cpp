@@ -45,8 +45,8 @@ void WinPanelHandler::OpenPanel() {
 
 void WinPanelHandler::Update() {
     if (!_rotateScaler) return;
-    _currentRotation += rotationSpeed * static_cast<float>(_rotationDirection) *
-                        engine::Time::deltaTime() * -10.f;
+    _currentRotation +=
+        rotationSpeed * static_cast<float>(_rotationDirection) * engine::Time::deltaTime() * -10.f;
     if (std::fabs(_currentRotation) >= _rotationRange) {
         _rotationDirection = -_rotationDirection;
         _currentRotation = _currentRotation > 0.f ? _rotationRange : -_rotationRange;

@@ -38,8 +38,8 @@ void DinoUiTest::UseLevel(std::vector<DinoType> dinos, std::vector<PlatformType>
     level.dinoTypes = std::move(dinos);
     level.progressingDino = DinoType::Tupuxuara;
     level.progressionPercentage = {40.f, 40.f};
-    level.platformTypes = segments.empty() ? std::vector<PlatformType>{PlatformType::ShortRoad}
-                                           : std::move(segments);
+    level.platformTypes =
+        segments.empty() ? std::vector<PlatformType>{PlatformType::ShortRoad} : std::move(segments);
     content.levels.levels = {level};
 }
 

@@ -47,7 +47,9 @@ protected:
     bool Tap(const engine::Component* control);
     void Frames(int n) { t.Frames(n); }
     void Seconds(double s) { t.Seconds(s); }
-    static bool Shown(const engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
+    static bool Shown(const engine::Component* c) {
+        return c && c->gameObject()->activeInHierarchy();
+    }
     // Taps play and lets the race panel come up.
     void Play();
 

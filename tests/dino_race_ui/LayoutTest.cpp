@@ -58,8 +58,8 @@ TEST_F(Layout, EveryControlIsOnScreenAndApartAtEveryWindowShape) {
         Frames(2);
         EXPECT_EQ(ui().gameplay->buttons.size(), 6u);
         ExpectOnScreenAndApart(ui().gameplay->gameObject(), sc.w, sc.h);
-        for (PanelManager* pm : {ui().settingsPanel, ui().failedPanel, ui().progressionPanel,
-                                 ui().winPanel}) {
+        for (PanelManager* pm :
+             {ui().settingsPanel, ui().failedPanel, ui().progressionPanel, ui().winPanel}) {
             SCOPED_TRACE(pm->gameObject()->name);
             pm->OpenPanel();
             Seconds(1.5);
@@ -86,7 +86,8 @@ TEST_F(Layout, EverySpriteOfTheInterfaceHasArt) {
     }
     EXPECT_GT(named, 40);
     for (const DinoSpritesData& s : content.sprites)
-        for (const std::string& n : {s.iconSprite, s.progImage, s.progSilhouette, s.upgradeCardImage})
+        for (const std::string& n :
+             {s.iconSprite, s.progImage, s.progSilhouette, s.upgradeCardImage})
             EXPECT_TRUE(engine::SpriteArt::Find(n)) << n;
 }
 

@@ -43,8 +43,9 @@ TEST_F(Progress, GoldAndUpgradesPersistAcrossARestart) {
     ASSERT_TRUE(ui().ui->dinoUpgraders->activeSelf());
     EXPECT_EQ(ui().ui->cashCountTexts.front()->text, "1000");
     // Every species at level 1: the first three in the level's order.
-    EXPECT_EQ(CardSpecies(ui()), (std::vector<DinoType>{DinoType::Struthiomimus, DinoType::Elasmosaurus,
-                                                        DinoType::Styracosaurus}));
+    EXPECT_EQ(CardSpecies(ui()),
+              (std::vector<DinoType>{DinoType::Struthiomimus, DinoType::Elasmosaurus,
+                                     DinoType::Styracosaurus}));
     DinoUpgradeCardHandler* first = ui().cards[0];
     EXPECT_EQ(first->levelText->text, "TO LEVEL 2");
     const int price = DataManager::instance->GetDinoUpgradePrice(DinoType::Struthiomimus, 2);
@@ -57,8 +58,9 @@ TEST_F(Progress, GoldAndUpgradesPersistAcrossARestart) {
     EXPECT_EQ(DinoProgress::Gold(), 1000 - price);
     EXPECT_EQ(ui().ui->cashCountTexts.front()->text, std::to_string(1000 - price));
     // The cards keep their species where they can; the freed card takes the lowest level left.
-    EXPECT_EQ(CardSpecies(ui()), (std::vector<DinoType>{DinoType::Ankylosaurus, DinoType::Elasmosaurus,
-                                                        DinoType::Styracosaurus}));
+    EXPECT_EQ(CardSpecies(ui()),
+              (std::vector<DinoType>{DinoType::Ankylosaurus, DinoType::Elasmosaurus,
+                                     DinoType::Styracosaurus}));
 
     // Restart from the failed panel: a new scene reads what was stored.
     Play();
@@ -71,8 +73,9 @@ TEST_F(Progress, GoldAndUpgradesPersistAcrossARestart) {
     ASSERT_EQ(builds, built + 1);
     EXPECT_EQ(ui().ui->cashCountTexts.front()->text, std::to_string(1000 - price));
     EXPECT_EQ(DinoUpgrades::Level(DinoType::Struthiomimus), 2);
-    EXPECT_EQ(CardSpecies(ui()), (std::vector<DinoType>{DinoType::Elasmosaurus, DinoType::Styracosaurus,
-                                                        DinoType::Ankylosaurus}));
+    EXPECT_EQ(CardSpecies(ui()),
+              (std::vector<DinoType>{DinoType::Elasmosaurus, DinoType::Styracosaurus,
+                                     DinoType::Ankylosaurus}));
 }
 
 TEST_F(Progress, ACardBeyondTheGoldBuysNothing) {

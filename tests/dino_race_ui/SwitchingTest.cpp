@@ -25,7 +25,6 @@ DinoSwitchingButton* Button(const DinoInterfaceObjects& o, DinoType t) {
     return o.gameplay->ButtonFor(static_cast<int>(t));
 }
 
-
 TEST_F(Switching, PlayStartsTheRaceWithOneButtonPerSpeciesAndTheFirstSelected) {
     UseLevel(kFour);
     Load();

@@ -56,7 +56,8 @@ TEST_F(Win, TheFinishPlaysConfettiThenTheProgressionPanelThenTheWinPanel) {
     // 40 % of the way: not unlocked, so no claim; unlocking by ad is not offered.
     EXPECT_TRUE(Shown(ui().continueButton));
     EXPECT_FALSE(Shown(ui().claimButton));
-    EXPECT_FALSE(ui().progression->unlockButton && Shown(ui().progression->unlockButton->transform()));
+    EXPECT_FALSE(ui().progression->unlockButton &&
+                 Shown(ui().progression->unlockButton->transform()));
     EXPECT_FLOAT_EQ(ui().progression->progressionImage->fillAmount(), 0.4f);
     EXPECT_EQ(ui().progression->progressionImage->sprite, "dino_tupuxuara_progress");
     EXPECT_EQ(ui().progression->silhouetteImage->sprite, "dino_tupuxuara_silhouette");
@@ -70,9 +71,7 @@ TEST_F(Win, TheFinishPlaysConfettiThenTheProgressionPanelThenTheWinPanel) {
 }
 
 TEST_F(Win, TheTrophyFollowsThePositionCappedToThree) {
-    const struct {
-        int position, trophy;
-    } cases[] = {{1, 0}, {2, 1}, {3, 2}, {5, 2}};
+    const struct { int position, trophy; } cases[] = {{1, 0}, {2, 1}, {3, 2}, {5, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE("position " + std::to_string(c.position));
         FinishAndOpenWin(c.position);
@@ -84,10 +83,10 @@ TEST_F(Win, TheTrophyFollowsThePositionCappedToThree) {
 TEST_F(Win, MultiplierTableWithItsEdges) {
     const struct {
         float angle, multiplier;
-    } cases[] = {{0, 3},       {4.8f, 3},     {-4.8f, 3},   {4.81f, 2.5f}, {15.19f, 2.5f},
-                 {15.2f, 3},   {-15.2f, 3},   {15.21f, 2},  {24.49f, 2},   {24.5f, 3},
-                 {-24.5f, 3},  {24.51f, 1.5f}, {33.9f, 1.5f}, {-34, 1.5f}, {34.5f, 3},
-                 {90, 3}};
+    } cases[] = {{0, 3},         {4.8f, 3},   {-4.8f, 3},  {4.81f, 2.5f},
+                 {15.19f, 2.5f}, {15.2f, 3},  {-15.2f, 3}, {15.21f, 2},
+                 {24.49f, 2},    {24.5f, 3},  {-24.5f, 3}, {24.51f, 1.5f},
+                 {33.9f, 1.5f},  {-34, 1.5f}, {34.5f, 3},  {90, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angle);
         EXPECT_FLOAT_EQ(WinPanelHandler::Multiplier(c.angle), c.multiplier);
