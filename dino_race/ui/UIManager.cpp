@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Vibration.h"
@@ -209,6 +210,8 @@ void UIManager::Revive() {
 }
 
 void UIManager::Restart() {
+    // From the failed panel the game may be paused; the new scene starts running.
+    engine::Time::SetTimeScale(1.f);
     engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex());
 }
 

@@ -10,6 +10,7 @@
 #include "dino_race/ui/PanelManager.h"
 #include "dino_race/ui/UIManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/dino_race_ui/DinoUiFixture.h"
@@ -65,12 +66,14 @@ TEST_F(Progress, GoldAndUpgradesPersistAcrossARestart) {
     // Restart from the failed panel: a new scene reads what was stored.
     Play();
     race().player->currentActivatedDinoController->Die();
-    Seconds(2.5);  // the death animation, then the panel with its buttons
+    Seconds(3.0);  // the death animation, then the panel with its buttons, pausing the race
     ASSERT_TRUE(ui().failedPanel->isActive);
+    ASSERT_EQ(engine::Time::timeScale(), 0.f);
     const int built = builds;
     ASSERT_TRUE(Tap(ui().restartButton));
     Frames(3);
     ASSERT_EQ(builds, built + 1);
+    EXPECT_EQ(engine::Time::timeScale(), 1.f);
     EXPECT_EQ(ui().ui->cashCountTexts.front()->text, std::to_string(1000 - price));
     EXPECT_EQ(DinoUpgrades::Level(DinoType::Struthiomimus), 2);
     EXPECT_EQ(CardSpecies(ui()),
