@@ -186,9 +186,8 @@ Module RaceUi() {
 
 Module DinoUi() {
     return {"dino_ui",
-            [](engine::Engine&, const engine::LaunchOptions&) {
-                DinoInterfaceBuilder::Install();
-                return true;
+            [](engine::Engine&, const engine::LaunchOptions& o) {
+                return DinoInterfaceBuilder::InstallFrom(o.dataDir);
             },
             nullptr};
 }

@@ -19,10 +19,13 @@
 #include "dino_race/ui/ProgressionPanelHandler.h"
 #include "dino_race/ui/UIManager.h"
 #include "dino_race/ui/WinPanelHandler.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Transform.h"
+#include "engine/data/DataErrors.h"
+#include "engine/data/DataReader.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -97,7 +100,8 @@ const DinoInterfaceObjects* DinoInterfaceBuilder::Current() {
     return g_current;
 }
 
-DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
+DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs,
+                                                 const DinoInterfaceSettings& settings) {
     engine::AwakeBatch batch;
     DinoInterfaceObjects o;
 
@@ -108,6 +112,9 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
     root->AddComponent<CanvasFit>();
     UIManager* ui = root->AddComponent<UIManager>();
     o.ui = ui;
+    ui->contactMail = settings.contactMail;
+    ui->postFinishDelay = settings.postFinishDelay;
+    ui->showUpgradeCardsOnLev = settings.showUpgradeCardsOnLev;
     ui->toggleOnSprite = "pill";
     ui->toggleOffSprite = "pill";
 
@@ -219,7 +226,8 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs) {
 
     // ---- failed panel -------------------------------------------------------------------------
     {
-        Panel p = MakePanel(root, "FailedPanel", PanelType::Failed, {860, 900}, kCard, 1.2f);
+        Panel p = MakePanel(root, "FailedPanel", PanelType::Failed, {860, 900}, kCard,
+                            settings.failedPauseDelay);
         ui->levelFailedPanel = p.pm;
         o.failedPanel = p.pm;
         Title(p.content, "OOPS!", S::kRed, 60);
@@ -466,14 +474,29 @@ public:
 };
 }  // namespace
 
-void DinoInterfaceBuilder::Install() {
+bool DinoInterfaceBuilder::InstallFrom(const std::string& dataDir) {
+    DinoInterfaceSettings settings;
+    engine::DataErrors errors;
+    engine::DataReader::ReadFile(dataDir + "/" + DinoInterfaceSettings::kFile, errors,
+                                 [&](engine::DataReader& doc) { settings.Read(doc); });
+    if (!errors.ok()) {
+        engine::Debug::LogError(errors.Format());
+        return false;
+    }
+    Install(settings);
+    return true;
+}
+
+void DinoInterfaceBuilder::Install(const DinoInterfaceSettings& settings) {
     if (g_installed) return;
     g_installed = true;
     GameSprites::Register();
-    SceneExtensions::Add<DinoRaceRefs>(SceneId::DinoRace, [](SceneBuild&, DinoRaceRefs& refs) {
-        if (refs.dataManager) DinoSprites::Register(SpriteNames(refs.dataManager->dinoSpritesData));
-        engine::AwakeBatch batch;
-        DinoInterfaceObjects o = Build(refs);
-        o.root->AddComponent<DinoInterfaceHandle>()->objects = o;
-    });
+    SceneExtensions::Add<DinoRaceRefs>(
+        SceneId::DinoRace, [settings](SceneBuild&, DinoRaceRefs& refs) {
+            if (refs.dataManager)
+                DinoSprites::Register(SpriteNames(refs.dataManager->dinoSpritesData));
+            engine::AwakeBatch batch;
+            DinoInterfaceObjects o = Build(refs, settings);
+            o.root->AddComponent<DinoInterfaceHandle>()->objects = o;
+        });
 }

@@ -4,9 +4,11 @@
 // buttons, the racers' strip), the failed, progression, win and settings panels, the confetti,
 // and with an autoplayed race the bot's hands (DinoUiBot), which tap play and every control
 // the bot (DinoAutoplay) would otherwise bypass. Install() joins the dino scene's build.
+#include <string>
 #include <vector>
 
 #include "dino_race/DinoEnums.h"
+#include "dino_race/ui/DinoInterfaceSettings.h"
 
 namespace engine {
 class Button;
@@ -52,10 +54,14 @@ struct DinoInterfaceObjects {
 
 class DinoInterfaceBuilder {
 public:
-    static DinoInterfaceObjects Build(DinoRaceRefs& refs);
+    static DinoInterfaceObjects Build(DinoRaceRefs& refs,
+                                      const DinoInterfaceSettings& settings = {});
     // Every dino scene built from now on gets the interface (a SceneExtensions entry taking
     // the race's DinoRaceRefs). Call once at start-up; idempotent.
-    static void Install();
+    static void Install(const DinoInterfaceSettings& settings = {});
+    // Reads dataDir/dino/ui.json and installs with it; false (every problem logged) when the
+    // file is broken.
+    static bool InstallFrom(const std::string& dataDir);
     // The interface of the live dino scene (null without one).
     static const DinoInterfaceObjects* Current();
 };
