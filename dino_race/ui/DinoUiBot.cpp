@@ -52,6 +52,11 @@ void DinoUiBot::Update() {
     LevelManager* lm = LevelManager::Instance;
     if (!lm || !lm->currentLevelLoaded) return;
 
+    // A race started without the play tap (a test, a preview) is played on from where it is.
+    if (!played_ && lm->currentLevelState != LevelSate::ToBeStarted) {
+        played_ = true;
+        if (bot_) bot_->startDelay = 0.f;
+    }
     if (!played_) {
         if (clock_ < menuPause) return;
         if (!bought_) {
