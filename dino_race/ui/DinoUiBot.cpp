@@ -75,6 +75,11 @@ void DinoUiBot::Update() {
         return;
     }
 
+    // A one-race run ends with the coins landed, before the scene reloads for the next race.
+    if (collected_ && quitAfterRace_ && clock_ - collectedAt_ >= 2.f) {
+        if (engine::Engine* e = engine::Engine::Current()) e->Quit();
+        return;
+    }
     const auto panelOpen = [](PanelManager* pm) { return pm && pm->isActive; };
     if (panelOpen(o_.failedPanel) || panelOpen(o_.progressionPanel) || panelOpen(o_.winPanel)) {
         panelClock_ += dt;
@@ -98,8 +103,6 @@ void DinoUiBot::Update() {
         return;
     }
     panelClock_ = 0.f;
-    if (collected_ && quitAfterRace_ && clock_ - collectedAt_ >= 2.f)
-        if (engine::Engine* e = engine::Engine::Current()) e->Quit();
 
     // After a revive the race bot has finished its race; these hands choose from here on.
     MainController* player = MainController::playerInstance;
