@@ -1,8 +1,8 @@
 // The program, started as app/main.cpp starts it, for looking at the dino interface (windowed,
-// --screenshot, --autoplay). When the game has no dino scene of its own it gets one here: the
-// race of BuildDinoRace with the interface joined through SceneExtensions, as scene 3.
+// --screenshot, --autoplay).
 //
-// MORPHWAY_PREVIEW_LEVEL=N plays level N of data/dino/levels.json.
+// MORPHWAY_PREVIEW_LEVEL=N plays level N of data/dino/levels.json instead of the stored
+// position (scene 3 registered again with that level).
 // MORPHWAY_PREVIEW_SCREEN=race | failed | progression | win | settings starts the race and
 // opens that screen when the dino scene starts, so that screenshots need no taps.
 #include <cinttypes>
@@ -15,7 +15,6 @@
 #include "app/PrefsDump.h"
 #include "app/Services.h"
 #include "app/ShutdownSignals.h"
-#include "dino_race/DinoRaceBuilder.h"
 #include "dino_race/LevelManager.h"
 #include "dino_race/ui/UIManager.h"
 #include "engine/core/Behaviour.h"
@@ -25,6 +24,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/LaunchOptions.h"
+#include "scenes/DinoScene.h"
 #include "scenes/SceneBuild.h"
 #include "scenes/SceneExtensions.h"
 #include "scenes/SceneRegistry.h"
@@ -74,20 +74,14 @@ int main(int argc, char** argv) {
     app::Wiring wiring = app::GameWiring();
     wiring.scenes = [levelEnv](const engine::LaunchOptions& o) {
         if (!RegisterScenes(o)) return false;
-        if (engine::SceneManager::IsRegistered(3) && !levelEnv) return true;
         SceneRegistry scenes(o);
-        scenes.Add(SceneId::DinoRace, [levelEnv](SceneBuild& b) {
-            DinoRaceOptions options;
-            options.autoplay = b.launch().autoplay;
-            options.quitWhenDone = b.launch().autoplay && b.launch().headless &&
-                                   !b.launch().frames && !b.launch().seconds;
-            if (levelEnv) {
+        if (levelEnv)
+            scenes.Add(SceneId::DinoRace, [levelEnv](SceneBuild& b) {
+                DinoRaceOptions options = DinoRaceOptionsFromLaunch(b.launch());
                 options.testLevel = true;
                 options.level = std::atoi(levelEnv);
-            }
-            DinoRaceRefs refs = BuildDinoRace(b.scene(), options);
-            b.RunExtensions(refs);
-        });
+                BuildDinoSceneWith(b, options);
+            });
         if (const char* screen = std::getenv("MORPHWAY_PREVIEW_SCREEN"))
             SceneExtensions::Add(SceneId::DinoRace, [which = std::string(screen)](SceneBuild& b) {
                 b.Create("PreviewScreen")->AddComponent<PreviewScreen>()->which = which;
