@@ -86,6 +86,7 @@ public:
     void EndOfFrame() override {
         if (!LevelManager::Instance) return;
         lastStage = LevelManager::Instance->LastLoadedStageID();
+        if (firstStage == 0) firstStage = lastStage;
         engine::GameObject* racers = engine::GameObject::Find("Racers");
         if (!racers) return;
         for (engine::Transform* r : racers->transform()->children()) {
@@ -94,7 +95,8 @@ public:
         }
         ++samples_;
     }
-    static inline int lastStage = 0;  // the level the race played (1 = the first)
+    static inline int firstStage = 0;  // the first level played (1 = the first)
+    static inline int lastStage = 0;   // the level played last
 
 private:
     Fnv1a& hash_;
@@ -207,15 +209,18 @@ TEST(Determinism, AFixedSeedTownRunMatchesTheCommittedHash) {
 }
 
 // A dino race entered from the command line on the level that offers all six species (the
-// stored position 11), past the player's result and every computer racer's finish. The dino
-// mode reports to no analytics back-end, so its event log stays empty.
-constexpr uint64_t kGoldenDinoPositions = 0xede97d70d62ed246ull;
+// stored position 11), through the interface's progression and win panels to the next race
+// (the value last changed when the interface came into the run). The dino mode reports to no
+// analytics back-end, so its event log stays empty.
+constexpr uint64_t kGoldenDinoPositions = 0xb179ea9c4e724e69ull;
 
 TEST(Determinism, AFixedSeedDinoRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
+    DinoSampler::firstStage = 0;
     const RunHashes a = RunProgram<DinoSampler>(dir, "dino", 3, 60.0, {{"LevelIndexer", 11}});
     ASSERT_GT(a.samples, 3000) << "the dino race never ran";
-    EXPECT_EQ(DinoSampler::lastStage, 12) << "the stored position picks the level";
+    EXPECT_EQ(DinoSampler::firstStage, 12) << "the stored position picks the level";
+    EXPECT_EQ(DinoSampler::lastStage, 13) << "the interface leads on to the next race";
     EXPECT_EQ(a.eventBytes, 0u) << "the dino race reached an analytics back-end";
 
     if (std::getenv("MORPHWAY_PRINT_GOLDEN")) {
