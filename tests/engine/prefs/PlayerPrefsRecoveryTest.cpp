@@ -1,0 +1,410 @@
+// Faults of the store's file: damage, another program's database, read-only places, full disk.
+// Each is reported with one error line and never stops the game.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "engine/core/Debug.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "tests/engine/prefs/PrefsTestHelpers.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::PlayerPrefs;
+using prefstest::FilesStartingWith;
+using prefstest::ReadFile;
+using prefstest::WriteFile;
+namespace fs = std::filesystem;
+
+void ExecSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// A real store of several pages, closed cleanly.
+void WriteStoreWithProgress(const std::string& path) {
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    for (int i = 0; i < 200; ++i)
+        PlayerPrefs::SetString("entry" + std::to_string(i), std::string(300, 'a' + i % 26));
+    PlayerPrefs::SetInt("UserCash", 1234);
+    PlayerPrefs::Close();
+}
+
+std::string RandomBytes(size_t n) {
+    std::mt19937 rng(7);
+    std::string s(n, '\0');
+    for (auto& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
+struct Damage {
+    const char* name;
+    // Leaves the bad file at `path`; may leave companion files (-wal) next to it.
+    std::function<void(const std::string& path)> make;
+    const char* reason;  // part of the error line
+};
+
+std::vector<Damage> DamageCases() {
+    return {
+        {"truncated_store",
+         [](const std::string& p) {
+             WriteStoreWithProgress(p);
+             fs::resize_file(p, fs::file_size(p) / 2);
+         },
+         "is damaged ("},
+        {"store_with_a_garbled_page",
+         [](const std::string& p) {
+             WriteStoreWithProgress(p);
+             std::string bytes = ReadFile(p);
+             ASSERT_GT(bytes.size(), 4u * 4096);
+             for (size_t i = 3 * 4096 + 8; i < 3 * 4096 + 600; ++i) bytes[i] = '\x5a';
+             WriteFile(p, bytes);
+         },
+         "is damaged ("},
+        {"random_bytes", [](const std::string& p) { WriteFile(p, RandomBytes(8192)); },
+         "is damaged (file is not a database)"},
+        {"text_file", [](const std::string& p) { WriteFile(p, "coins=100\nlevel=3\n"); },
+         "is damaged (file is not a database)"},
+        {"another_programs_database",
+         [](const std::string& p) {
+             ExecSql(p,
+                     "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT);"
+                     "CREATE TABLE orders(id INTEGER, total REAL);"
+                     "INSERT INTO users(name) VALUES('Ann'), ('Bo');");
+         },
+         "is not a preference store of this game (tables: users, orders)"},
+        {"another_programs_database_with_an_id",
+         [](const std::string& p) {
+             ExecSql(p, "PRAGMA application_id=1234567; CREATE TABLE prefs(key, value);");
+         },
+         "is not a preference store of this game (application id 0x0012d687)"},
+        {"store_of_a_newer_version",
+         [](const std::string& p) {
+             WriteStoreWithProgress(p);
+             ExecSql(p, "PRAGMA user_version=2;");
+         },
+         "is not a preference store of this game (written by a newer version, format 2)"},
+        {"another_programs_database_with_its_log",
+         [](const std::string& p) {
+             // The other program still has it open: its latest rows are only in the -wal file.
+             const std::string src = p + ".src";
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(src.c_str(), &db), SQLITE_OK);
+             sqlite3_exec(db,
+                          "PRAGMA journal_mode=WAL; CREATE TABLE notes(t TEXT);"
+                          "INSERT INTO notes VALUES('kept in the log');",
+                          nullptr, nullptr, nullptr);
+             sqlite3_wal_autocheckpoint(db, 0);
+             sqlite3_exec(db, "INSERT INTO notes VALUES('also in the log');", nullptr, nullptr,
+                          nullptr);
+             fs::copy_file(src, p);
+             fs::copy_file(src + "-wal", p + "-wal");
+             sqlite3_close(db);
+             fs::remove(src);
+         },
+         "is not a preference store of this game (tables: notes)"},
+    };
+}
+
+class DamagedStore : public testing::TestWithParam<Damage> {
+protected:
+    void TearDown() override { PlayerPrefs::Close(); }
+    testsupport::TempDir dir_;
+};
+
+TEST_P(DamagedStore, IsMovedAsideWithOneErrorAndTheGameStartsFromDefaults) {
+    const std::string path = dir_.File("prefs.db");
+    GetParam().make(path);
+    const std::string original = ReadFile(path);
+    const bool hadLog = fs::exists(path + "-wal");
+    const std::string originalLog = hadLog ? ReadFile(path + "-wal") : "";
+
+    LogCapture log;
+    EXPECT_TRUE(PlayerPrefs::Open(path));
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    const auto aside = FilesStartingWith(dir_.path(), "prefs.db.corrupt-");
+    ASSERT_EQ(aside.size(), hadLog ? 2u : 1u);
+    const std::string& line = errors[0];
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    const std::string reason = GetParam().reason;
+    const std::string start = "PlayerPrefs: " + path + " " + reason;
+    const std::string end = "; moved it to " + dir_.File(aside[0]) + " and starting from defaults";
+    if (reason.back() == ')') {
+        EXPECT_EQ(line, start + end);
+    } else {  // SQLite's own words for the damage follow
+        EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+        EXPECT_TRUE(line.size() > end.size() &&
+                    line.compare(line.size() - end.size(), end.size(), end) == 0)
+            << line;
+    }
+    // Nothing is lost: the bad file is kept byte for byte, with its log.
+    EXPECT_EQ(ReadFile(dir_.File(aside[0])), original);
+    if (hadLog) {
+        EXPECT_EQ(aside[1], aside[0] + "-wal");
+        EXPECT_EQ(ReadFile(dir_.File(aside[1])), originalLog);
+    }
+
+    EXPECT_TRUE(PlayerPrefs::IsPersistent());
+    EXPECT_EQ(PlayerPrefs::DumpJson(), "{}");
+    EXPECT_EQ(PlayerPrefs::GetInt("UserCash", 100), 100);
+    PlayerPrefs::SetInt("UserCash", 150);
+    PlayerPrefs::Close();
+
+    LogCapture again;
+    EXPECT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_EQ(PlayerPrefs::GetInt("UserCash"), 150);
+    EXPECT_TRUE(again.Texts(LogLevel::Error).empty());
+    EXPECT_EQ(FilesStartingWith(dir_.path(), "prefs.db.corrupt-").size(), aside.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedStore, testing::ValuesIn(DamageCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class StoreFile : public testing::Test {
+protected:
+    void TearDown() override { PlayerPrefs::Close(); }
+    testsupport::TempDir dir_;
+};
+
+TEST_F(StoreFile, AZeroLengthFileIsAnEmptyStore) {
+    const std::string path = dir_.File("prefs.db");
+    WriteFile(path, "");
+    LogCapture log;
+    EXPECT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(PlayerPrefs::DumpJson(), "{}");
+    PlayerPrefs::SetInt("Level", 1);
+    PlayerPrefs::Close();
+    EXPECT_TRUE(FilesStartingWith(dir_.path(), "prefs.db.corrupt-").empty());
+    EXPECT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 1);
+}
+
+TEST_F(StoreFile, RepeatedDamageWithinASecondKeepsEveryCopy) {
+    const std::string path = dir_.File("prefs.db");
+    for (int i = 0; i < 3; ++i) {
+        WriteFile(path, "garbage " + std::to_string(i));
+        LogCapture log;
+        EXPECT_TRUE(PlayerPrefs::Open(path));
+        EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+        PlayerPrefs::Close();
+    }
+    const auto aside = FilesStartingWith(dir_.path(), "prefs.db.corrupt-");
+    ASSERT_EQ(aside.size(), 3u);
+    std::vector<std::string> contents;
+    for (const auto& a : aside) contents.push_back(ReadFile(dir_.File(a)));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"garbage 0", "garbage 1", "garbage 2"}));
+}
+
+// Read-only places. Checks run in a child process (which drops root rights, so permissions
+// hold) and come back as text.
+struct ReadOnlyPlace {
+    const char* name;
+    // Prepares the directory (still writable) and returns the store path in it.
+    std::function<std::string(const std::string& dir)> make;
+    bool dropRights;
+    const char* errorStart;  // the error line starts with this (after the path is put in)
+    bool keepsProgress;      // the values of the file are readable for the run
+};
+
+std::vector<ReadOnlyPlace> ReadOnlyPlaces() {
+    return {
+        {"directory_path_is_a_file",
+         [](const std::string& dir) {
+             WriteFile(dir + "/data", "a file where the directory should be");
+             return dir + "/data/prefs.db";
+         },
+         false, "PlayerPrefs: cannot create the directory of {path} (", false},
+        {"read_only_directory", [](const std::string& dir) { return dir + "/prefs.db"; }, true,
+         "PlayerPrefs: cannot create {path} (Permission denied)", false},
+        {"read_only_store_with_progress",
+         [](const std::string& dir) {
+             WriteStoreWithProgress(dir + "/prefs.db");
+             return dir + "/prefs.db";
+         },
+         true, "PlayerPrefs: {path} can be read but not written (Permission denied)", true},
+        {"damaged_store_in_a_read_only_directory",
+         [](const std::string& dir) {
+             WriteFile(dir + "/prefs.db", RandomBytes(4096));
+             return dir + "/prefs.db";
+         },
+         true,
+         "PlayerPrefs: {path} is damaged (file is not a database) and cannot be moved aside (",
+         false},
+    };
+}
+
+class ReadOnlyStore : public testing::TestWithParam<ReadOnlyPlace> {
+protected:
+    void TearDown() override { PlayerPrefs::Close(); }
+    testsupport::TempDir dir_;
+};
+
+TEST_P(ReadOnlyStore, GivesOneErrorAndTheStoreWorksInMemory) {
+    const ReadOnlyPlace& place = GetParam();
+    const std::string path = place.make(dir_.path());
+    const bool existed = fs::exists(path);
+    const std::string before = existed ? ReadFile(path) : "";
+    const auto filesBefore = FilesStartingWith(dir_.path(), "");
+    if (place.dropRights) prefstest::MakeReadOnlyForChild(dir_.path());
+
+    std::string expectedStart = place.errorStart;
+    if (auto at = expectedStart.find("{path}"); at != std::string::npos)
+        expectedStart.replace(at, 6, path);
+
+    const std::string report = prefstest::RunInChild(
+        [&]() -> std::string {
+            std::string failed;
+            auto check = [&](bool ok, const std::string& what) {
+                if (!ok) failed += what + "\n";
+            };
+            LogCapture log;
+            check(!PlayerPrefs::Open(path), "Open reported a persistent store");
+            const auto errors = log.Texts(LogLevel::Error);
+            check(errors.size() == 1,
+                  "expected one error line, got " + std::to_string(errors.size()));
+            if (!errors.empty()) {
+                const std::string& e = errors[0];
+                check(e.rfind(expectedStart, 0) == 0, "unexpected error line: " + e);
+                check(e.find("; preferences are kept in memory for this run") != std::string::npos,
+                      "error line does not say what happens: " + e);
+            }
+            check(!PlayerPrefs::IsPersistent() && PlayerPrefs::Path().empty(),
+                  "store claims to be persistent");
+            if (place.keepsProgress) {
+                check(PlayerPrefs::GetInt("UserCash") == 1234, "progress not readable");
+                check(PlayerPrefs::GetString("entry3") == std::string(300, 'd'),
+                      "progress not readable");
+            } else {
+                check(PlayerPrefs::GetInt("UserCash", 100) == 100, "not starting from defaults");
+            }
+            PlayerPrefs::SetInt("UserCash", 99);
+            PlayerPrefs::SetString("name", "Bo");
+            check(PlayerPrefs::GetInt("UserCash") == 99 && PlayerPrefs::GetString("name") == "Bo",
+                  "writes are not kept in memory");
+            check(PlayerPrefs::Save(), "Save reported unsaved changes of the in-memory store");
+            PlayerPrefs::Close();
+            check(log.Texts(LogLevel::Error).size() == 1, "more error lines later");
+            return failed;
+        },
+        place.dropRights);
+    EXPECT_EQ(report, "");
+    if (existed) {
+        EXPECT_EQ(ReadFile(path), before);
+    }
+    EXPECT_EQ(FilesStartingWith(dir_.path(), ""), filesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ReadOnlyStore, testing::ValuesIn(ReadOnlyPlaces()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A full disk, made real by capping the file: SQLite fails the writes with SQLITE_FULL.
+class FullDisk : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PlayerPrefs::Open(path_));
+        PlayerPrefs::SetInt("UserCash", 500);
+        PlayerPrefs::SetString("name", "Ann");
+    }
+    void TearDown() override { PlayerPrefs::Close(); }
+
+    // Writes new big values until one fails, then a few more; returns the keys written.
+    std::vector<std::string> FillUp(const std::string& prefix, LogCapture& log) {
+        std::vector<std::string> keys;
+        const size_t errorsBefore = log.Texts(LogLevel::Error).size();
+        for (int i = 0; i < 400; ++i) {
+            keys.push_back(prefix + std::to_string(i));
+            PlayerPrefs::SetString(keys.back(), Big(keys.back()));
+            if (log.Texts(LogLevel::Error).size() > errorsBefore) break;
+        }
+        EXPECT_GT(log.Texts(LogLevel::Error).size(), errorsBefore) << "the cap never filled up";
+        for (int i = 0; i < 20; ++i) {
+            keys.push_back(prefix + "more" + std::to_string(i));
+            PlayerPrefs::SetString(keys.back(), Big(keys.back()));
+        }
+        PlayerPrefs::SetInt("UserCash", 600);
+        PlayerPrefs::DeleteKey("name");
+        return keys;
+    }
+    static std::string Big(const std::string& key) { return key + std::string(3000, '#'); }
+
+    testsupport::TempDir dir_;
+    std::string path_ = dir_.File("prefs.db");
+};
+
+TEST_F(FullDisk, IsReportedOncePerEpisodeAndNothingIsLostOnceSpaceReturns) {
+    LogCapture log;
+    PlayerPrefs::LimitFileSize(1);  // no growth beyond the current size
+    const auto first = FillUp("a", log);
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "PlayerPrefs: cannot save to " + path_ +
+                             " (database or disk is full); changes are kept in memory for this "
+                             "run and saved once writing works again");
+    // The game goes on: every value reads back as written.
+    for (const auto& k : first) EXPECT_EQ(PlayerPrefs::GetString(k), Big(k)) << k;
+    EXPECT_EQ(PlayerPrefs::GetInt("UserCash"), 600);
+    EXPECT_FALSE(PlayerPrefs::HasKey("name"));
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+
+    PlayerPrefs::LimitFileSize(0);  // space returns
+    PlayerPrefs::SetInt("after", 1);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_TRUE(log.Contains("PlayerPrefs: saving to " + path_ + " works again"));
+
+    PlayerPrefs::LimitFileSize(1);  // a second episode is reported again, once
+    const auto second = FillUp("b", log);
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
+    PlayerPrefs::LimitFileSize(0);
+    EXPECT_TRUE(PlayerPrefs::Save());
+
+    PlayerPrefs::Close();
+    LogCapture reopened;
+    ASSERT_TRUE(PlayerPrefs::Open(path_));
+    EXPECT_TRUE(reopened.Texts(LogLevel::Error).empty());
+    for (const auto* keys : {&first, &second})
+        for (const auto& k : *keys) EXPECT_EQ(PlayerPrefs::GetString(k), Big(k)) << k;
+    EXPECT_EQ(PlayerPrefs::GetInt("UserCash"), 600);
+    EXPECT_FALSE(PlayerPrefs::HasKey("name"));
+    EXPECT_EQ(PlayerPrefs::GetInt("after"), 1);
+}
+
+TEST_F(FullDisk, ChangesStillUnsavedAtCloseAreReportedAndEarlierValuesStayIntact) {
+    PlayerPrefs::SetInt("Level", 4);
+    LogCapture log;
+    PlayerPrefs::LimitFileSize(1);
+    const auto keys = FillUp("a", log);
+    PlayerPrefs::Close();
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1].rfind("PlayerPrefs: ", 0), 0u);
+    EXPECT_NE(errors[1].find(" could not be saved to " + path_ +
+                             " (database or disk is full) and are lost"),
+              std::string::npos)
+        << errors[1];
+
+    LogCapture reopened;
+    ASSERT_TRUE(PlayerPrefs::Open(path_));
+    EXPECT_TRUE(reopened.Texts(LogLevel::Error).empty());
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 4);
+    EXPECT_EQ(PlayerPrefs::GetInt("UserCash"), 500);  // the failed change to 600 never landed
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "Ann");
+    EXPECT_TRUE(FilesStartingWith(dir_.path(), "prefs.db.corrupt-").empty());
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// What a person does with the window and sees in it: touch, drag the joystick, type into a
+// field, read a toast, and the 3D extras (water, shadows, lines, particles, fog). All through
+// SDL's real event queue and read back from the frame.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Vibration.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toast.h"
+#include "tests/engine/render/WindowedFixture.h"
+
+using namespace engine;
+using rendertest::Near;
+using rendertest::Pixels;
+
+namespace {
+
+RectTransform* MakeCanvas() {
+    GameObject* go = GameObject::Create("Canvas");
+    auto* rt = go->AddComponent<RectTransform>();
+    go->AddComponent<Canvas>();
+    return rt;
+}
+
+RectTransform* Centred(RectTransform* parent, const char* name, Vector2 pos, Vector2 size) {
+    auto* rt = RectTransform::Create(name, parent);
+    rt->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    return rt;
+}
+
+void PushFinger(Uint32 type, SDL_FingerID id, Vector2 screen) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = screen.x / Screen::width();
+    e.tfinger.y = 1.f - screen.y / Screen::height();
+    SDL_PushEvent(&e);
+}
+
+using WindowInteraction = rendertest::WindowedTest;
+
+TEST_F(WindowInteraction, TouchTapsAndTheJoystickFollowsADrag) {
+    RectTransform* canvas = MakeCanvas();
+    auto* buttonRt = Centred(canvas, "Button", {0, 400}, {400, 200});
+    buttonRt->gameObject()->AddComponent<Image>()->color = Color::Hex(0x33AAFF);
+    int clicks = 0;
+    buttonRt->gameObject()->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+
+    auto* area = Centred(canvas, "Stick", {0, -400}, {600, 600});
+    area->gameObject()->AddComponent<Image>()->color = Color{1, 1, 1, 0.1f};
+    auto* ring = Centred(area, "Ring", {0, 0}, {300, 300});
+    ring->gameObject()->AddComponent<Image>()->sprite = "circle";
+    auto* knob = Centred(ring, "Knob", {0, 0}, {120, 120});
+    auto* knobImage = knob->gameObject()->AddComponent<Image>();
+    knobImage->sprite = "circle";
+    knobImage->color = Color::Hex(0xFF7700);
+    auto* stick = area->gameObject()->AddComponent<Joystick>();
+    stick->background = ring;
+    stick->handle = knob;
+    Frames(1);
+
+    // A finger tap on the button.
+    PushFinger(SDL_FINGERDOWN, 7, buttonRt->screenCenter());
+    PushFinger(SDL_FINGERUP, 7, buttonRt->screenCenter());
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+
+    // Dragging with the mouse from the ring's centre to its right edge and beyond.
+    const Vector2 c = ring->screenCenter();
+    EXPECT_TRUE(Near(Read().At(c), Color::Hex(0xFF7700), 0.05f));
+    const float radius = ring->screenRect().width * 0.5f;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_->window(), &ww, &wh);
+    auto windowPoint = [&](Vector2 s) {
+        return SDL_Point{static_cast<int>(s.x * ww / Screen::width()),
+                         static_cast<int>((Screen::height() - s.y) * wh / Screen::height())};
+    };
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    SDL_Point p = windowPoint(c);
+    e.button.x = p.x;
+    e.button.y = p.y;
+    SDL_PushEvent(&e);
+    for (int step = 1; step <= 4; ++step) {
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.state = SDL_BUTTON_LMASK;
+        p = windowPoint({c.x + radius * 0.4f * step, c.y});
+        m.motion.x = p.x;
+        m.motion.y = p.y;
+        SDL_PushEvent(&m);
+    }
+    Frames(1);
+    EXPECT_GT(stick->Horizontal(), 0.95f);
+    EXPECT_NEAR(stick->Vertical(), 0.f, 0.05f);
+    // The knob is drawn where it was dragged to, at the ring's right edge.
+    const Pixels dragged = Read();
+    EXPECT_TRUE(Near(dragged.At({c.x + radius * 0.95f, c.y}), Color::Hex(0xFF7700), 0.05f));
+    EXPECT_FALSE(Near(dragged.At(c), Color::Hex(0xFF7700), 0.05f));
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    Frames(1);
+    EXPECT_EQ(stick->Horizontal(), 0.f);
+}
+
+TEST_F(WindowInteraction, TypingGoesToTheFocusedField) {
+    RectTransform* canvas = MakeCanvas();
+    auto* fieldRt = Centred(canvas, "Name", {0, 0}, {700, 140});
+    fieldRt->gameObject()->AddComponent<Image>()->color = Color::white();
+    auto* field = fieldRt->gameObject()->AddComponent<InputField>();
+    auto* textRt = RectTransform::Create("Text", fieldRt);
+    textRt->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0});
+    auto* text = textRt->gameObject()->AddComponent<Text>();
+    text->fontSize = 70;
+    text->color = Color::black();
+    text->alignment = TextAnchor::MiddleLeft;
+    field->textComponent = text;
+    std::string ended;
+    field->onEndEdit.AddListener([&](const std::string& s) { ended = s; });
+    Frames(1);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    Click(fieldRt->screenCenter());
+    Frames(1);
+    ASSERT_TRUE(field->isFocused());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "Racer\xC3\xA9!");
+    SDL_PushEvent(&e);
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&k);
+    Frames(1);
+    EXPECT_EQ(field->text(), "Racer\xC3\xA9");
+    const UiRect r = fieldRt->screenRect();
+    const Pixels shot = Read();
+    EXPECT_GT(shot.Count(Color::black(), 0.3f, static_cast<int>(r.x), static_cast<int>(r.y),
+                         static_cast<int>(r.x + r.width), static_cast<int>(r.y + r.height)),
+              300);
+    k.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&k);
+    Frames(1);
+    EXPECT_EQ(ended, "Racer\xC3\xA9");
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST_F(WindowInteraction, AToastShowsAtTheBottom) {
+    Frames(1);
+    const Pixels before = Read();
+    Toast::Show("Reward not available");
+    Frames(20);  // past the fade-in
+    const Pixels after = Read();
+    Keep("toast");
+    // Dark box with light text in the lower part of the screen, centred.
+    const int h = after.height, w = after.width;
+    const Color box{0.19f, 0.21f, 0.24f};  // the dark box over the light horizon
+    EXPECT_EQ(before.Count(box, 0.08f, 0, 0, w, h), 0);
+    EXPECT_GT(after.Count(box, 0.08f, 0, 0, w, h / 4), 5000);
+    EXPECT_EQ(after.Count(box, 0.08f, 0, h / 4, w, h), 0);
+    EXPECT_GT(after.Count(Color::white(), 0.15f, w / 4, 0, 3 * w / 4, h / 4), 200);
+}
+
+TEST_F(WindowInteraction, WaterShadowsLinesParticlesAndFog) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->transform()->SetPosition({0, 6, -8});
+    camGo->transform()->LookAt({0, 0, 2});
+    auto* cam = camGo->AddComponent<Camera>();
+    const Color ground = Color::Hex(0xD04040), water = Color::Hex(0x2060FF);
+    GameObject* floor = GameObject::Create("Floor");
+    floor->transform()->SetLocalScale({3, 1, 6});
+    floor->AddComponent<MeshRenderer>(PrimitiveType::Plane, ground)->material.unlit = true;
+    GameObject* pool = GameObject::Create("Water");
+    pool->transform()->SetPosition({-3, 0.05f, 0});
+    pool->transform()->SetLocalScale({0.4f, 1, 0.4f});
+    auto* waterRenderer = pool->AddComponent<MeshRenderer>(PrimitiveType::Plane,
+                                                           Color{water.r, water.g, water.b, 0.5f});
+    waterRenderer->material.renderMode = RenderMode::Transparent;
+    waterRenderer->material.unlit = true;
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform()->SetPosition({3, 1.5f, 0});
+    ball->AddComponent<MeshRenderer>(PrimitiveType::Sphere, Color::white());
+    ball->AddComponent<BlobShadow>()->opacity = 0.8f;
+    GameObject* lineGo = GameObject::Create("Line");
+    auto* line = lineGo->AddComponent<LineRenderer>();
+    line->SetPositions({{-4, 0.2f, 6}, {4, 0.2f, 6}});
+    line->SetWidth(0.4f);
+    line->SetColor(Color::Hex(0x00FF00));
+    GameObject* fx = GameObject::Create("Fx");
+    fx->transform()->SetPosition({0, 2, 2});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 0;
+    ps->bursts = {{0, 60}};
+    ps->startSpeedMin = ps->startSpeedMax = 0.5f;
+    ps->startSizeMin = ps->startSizeMax = 0.5f;
+    ps->startColorA = ps->startColorB = Color::Hex(0xFFFF00);
+    ps->endTint = Color::white();
+    ps->startLifetimeMin = ps->startLifetimeMax = 5;
+    GameObject* far = GameObject::Create("Far");
+    far->transform()->SetPosition({0, -100, 1000});
+    far->transform()->SetLocalScale({400, 400, 1});
+    far->AddComponent<MeshRenderer>(PrimitiveType::Cube, Color::black())->material.unlit = true;
+    cam->farClipPlane = 2000;
+    Frames(2);
+    Keep("world");
+    const Pixels p = Read();
+
+    // Water: half its colour over the floor.
+    const Vector3 w = cam->WorldToScreenPoint({-3, 0.05f, 0});
+    const Color seen = p.At(w.x, w.y);
+    const Color mix = Color::Lerp(ground, water, 0.5f);
+    EXPECT_TRUE(Near(seen, mix, 0.06f)) << seen.r << " " << seen.g << " " << seen.b;
+    // The ball's shadow darkens the floor straight under it, not beside it.
+    const Vector3 under = cam->WorldToScreenPoint({3, 0, -0.3f});
+    const Vector3 beside = cam->WorldToScreenPoint({1.2f, 0, -0.3f});
+    EXPECT_LT(p.At(under.x, under.y).r, p.At(beside.x, beside.y).r - 0.2f);
+    EXPECT_TRUE(Near(p.At(beside.x, beside.y), ground, 0.05f));
+    // The line and the particles.
+    const Vector3 l = cam->WorldToScreenPoint({-3, 0.2f, 6});
+    EXPECT_TRUE(Near(p.At(l.x, l.y), Color::Hex(0x00FF00), 0.1f));
+    EXPECT_GT(p.Count(Color::Hex(0xFFFF00), 0.15f, 0, 0, p.width, p.height), 200);
+    // Beyond the fog the black wall is gone into the haze of the horizon.
+    const Vector3 f = cam->WorldToScreenPoint({0, -100, 1000});
+    const Color fc = p.At(f.x, f.y);
+    EXPECT_TRUE(Near(fc, RenderSettings::environment().fogColor, 0.1f))
+        << f.x << "," << f.y << ": " << fc.r << " " << fc.g << " " << fc.b;
+    EXPECT_GT(window_->renderer().scene().stats().culled, 0);
+}
+
+// Without the font file the text still shows, in the built-in font, after a clear line; with no
+// haptic device a vibration is a debug line.
+class WindowWithoutFont : public rendertest::WindowedTest {
+protected:
+    void SetUp() override {
+        UiRenderer::SetFontFiles("/nonexistent/DejaVuSans.ttf", "/nonexistent/DejaVuSans-Bold.ttf");
+        Debug::SetLevel(LogLevel::Debug);
+        log_ = std::make_unique<LogCapture>();
+        rendertest::WindowedTest::SetUp();
+    }
+    void TearDown() override {
+        rendertest::WindowedTest::TearDown();
+        UiRenderer::SetFontFiles(UiRenderer::kDefaultFont, UiRenderer::kDefaultBoldFont);
+        Debug::SetLevel(LogLevel::Info);
+    }
+    std::unique_ptr<LogCapture> log_;
+};
+
+TEST_F(WindowWithoutFont, FallsBackToTheBuiltInFont) {
+    EXPECT_TRUE(
+        log_->Contains("Font: cannot open /nonexistent/DejaVuSans.ttf; text uses the built-in font "
+                       "(install fonts-dejavu-core)"));
+    EXPECT_TRUE(window_->renderer().ui().usingBuiltInFont());
+    RectTransform* canvas = MakeCanvas();
+    auto* rt = Centred(canvas, "Label", {0, 0}, {900, 300});
+    auto* t = rt->gameObject()->AddComponent<Text>();
+    t->text = "Hello 123";
+    t->fontSize = 120;
+    t->color = Color::Hex(0xFF0000);
+    Frames(1);
+    Keep("builtin-font");
+    const UiRect r = rt->screenRect();
+    EXPECT_GT(Read().Count(Color::Hex(0xFF0000), 0.1f, static_cast<int>(r.x), static_cast<int>(r.y),
+                           static_cast<int>(r.x + r.width), static_cast<int>(r.y + r.height)),
+              800);
+
+    if (!Vibration::HasVibrator()) {
+        EXPECT_TRUE(log_->Contains("Vibration: no haptic device; vibrations are logged"));
+        Vibration::Vibrate(50);
+        EXPECT_TRUE(log_->ContainsSubstring("Vibration: no vibration device; 50 ms"));
+    }
+}
+
+}  // namespace
