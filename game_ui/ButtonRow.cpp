@@ -7,6 +7,40 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 
+void ButtonRow::LateUpdate() {
+    auto* own = GetComponent<engine::RectTransform>();
+    if (!own) return;
+    const float width = own->rect().width;
+    if (arranged_ && !Changed(width)) return;
+    Arrange();
+    Remember(width);
+}
+
+bool ButtonRow::Changed(float width) const {
+    if (width != width_ || maxSize != maxSize_ || spacing != spacing_ || margin != margin_)
+        return true;
+    const auto& kids = transform()->children();
+    if (kids.size() != seen_.size()) return true;
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const Seen& s = seen_[i];
+        if (kids[i] != s.child || kids[i]->gameObject()->activeSelf() != s.shown ||
+            kids[i]->worldStamp() != s.stamp)
+            return true;
+    }
+    return false;
+}
+
+void ButtonRow::Remember(float width) {
+    arranged_ = true;
+    width_ = width;
+    maxSize_ = maxSize;
+    spacing_ = spacing;
+    margin_ = margin;
+    seen_.clear();
+    for (engine::Transform* child : transform()->children())
+        seen_.push_back({child, child->gameObject()->activeSelf(), child->worldStamp()});
+}
+
 void ButtonRow::Arrange() {
     auto* own = GetComponent<engine::RectTransform>();
     if (!own) return;

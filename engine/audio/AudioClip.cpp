@@ -17,12 +17,14 @@ std::mutex g_mutex;
 std::string g_directory = "data/audio";
 std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> g_clips;
 std::set<std::string, std::less<>> g_failed;
+bool g_samplesNeeded = true;
 
 StaticReset::Entry g_reset{"AudioClip", [] {
                                std::lock_guard lock(g_mutex);
                                g_directory = "data/audio";
                                g_clips.clear();
                                g_failed.clear();
+                               g_samplesNeeded = true;
                            }};
 
 uint32_t U32(const uint8_t* p) {
@@ -41,8 +43,11 @@ AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<
       frames_(channels > 0 ? static_cast<int>(samples.size() / channels) : 0),
       data_(std::move(samples)) {}
 
+AudioClip::AudioClip(std::string name, int frequency, int channels, int frames)
+    : name_(std::move(name)), frequency_(frequency), channels_(channels), frames_(frames) {}
+
 std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, const uint8_t* bytes, size_t size,
-                                             std::string& error) {
+                                             std::string& error, bool samples) {
     if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
         error = "not a RIFF/WAVE file";
         return nullptr;
@@ -94,6 +99,14 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, const uint8_t* by
         error = "sample rate " + std::to_string(rate) + " Hz is out of range";
         return nullptr;
     }
+    const bool supported =
+        (format == 1 && (bits == 16 || bits == 8)) || (format == 3 && bits == 32);
+    if (supported && !samples) {
+        const size_t values = pcmSize / (bits / 8);
+        return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), static_cast<int>(rate),
+                                                        channels,
+                                                        static_cast<int>(values / channels)));
+    }
     std::vector<int16_t> out;
     if (format == 1 && bits == 16) {
         out.resize(pcmSize / 2);
@@ -121,7 +134,8 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, const uint8_t* by
                                        std::move(out));
 }
 
-std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string& error,
+                                           bool samples) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open the file";
@@ -133,20 +147,22 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string&
     if (auto slash = name.find_last_of('/'); slash != std::string::npos)
         name = name.substr(slash + 1);
     if (auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
-    return Decode(std::move(name), bytes.data(), bytes.size(), error);
+    return Decode(std::move(name), bytes.data(), bytes.size(), error, samples);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Find(std::string_view name, std::string* error) {
     std::string path;
+    bool samples = true;
     {
         std::lock_guard lock(g_mutex);
+        samples = g_samplesNeeded;
         path = g_directory + "/" + std::string(name) + ".wav";
         if (auto it = g_clips.find(name); it != g_clips.end()) return it->second;
         if (!error && g_failed.count(name)) return nullptr;
     }
     std::string why;
-    auto clip =
-        name.empty() || name.find('/') != std::string_view::npos ? nullptr : Load(path, why);
+    auto clip = name.empty() || name.find('/') != std::string_view::npos ? nullptr
+                                                                         : Load(path, why, samples);
     if (!clip && why.empty()) why = "not a clip name";
     std::lock_guard lock(g_mutex);
     if (!clip) {
@@ -166,6 +182,19 @@ void AudioClip::SetDirectory(std::string directory) {
     g_directory = std::move(directory);
     g_clips.clear();
     g_failed.clear();
+}
+
+void AudioClip::SetSamplesNeeded(bool needed) {
+    std::lock_guard lock(g_mutex);
+    if (needed == g_samplesNeeded) return;
+    g_samplesNeeded = needed;
+    g_clips.clear();
+    g_failed.clear();
+}
+
+bool AudioClip::samplesNeeded() {
+    std::lock_guard lock(g_mutex);
+    return g_samplesNeeded;
 }
 
 const std::string& AudioClip::directory() {

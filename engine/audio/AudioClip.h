@@ -15,10 +15,12 @@ public:
     AudioClip(std::string name, int frequency, int channels, std::vector<int16_t> samples);
 
     // Decodes a RIFF/WAVE file with 8- or 16-bit integer PCM or 32-bit float samples, 1 or 2
-    // channels. Null with `error` set (what is wrong and where) for anything else.
-    static std::shared_ptr<AudioClip> Load(const std::string& path, std::string& error);
+    // channels. Null with `error` set (what is wrong and where) for anything else. Without
+    // `samples` the file is checked alike but only its length is kept (data() stays empty).
+    static std::shared_ptr<AudioClip> Load(const std::string& path, std::string& error,
+                                           bool samples = true);
     static std::shared_ptr<AudioClip> Decode(std::string name, const uint8_t* bytes, size_t size,
-                                             std::string& error);
+                                             std::string& error, bool samples = true);
 
     // A clip of data/audio by name ("click" reads data/audio/click.wav), loaded on first use and
     // kept. Null when the file is missing or damaged: with `error` given it says why, else one
@@ -27,6 +29,11 @@ public:
     // Folder Find reads from (default "data/audio", relative to the working directory).
     static void SetDirectory(std::string directory);
     static const std::string& directory();
+    // Whether Find decodes the samples (the default) or keeps only each clip's length, for a
+    // run whose sound goes nowhere: sources still play, loop and end on time. A change drops
+    // the clips found so far. AudioSystem::Install sets it.
+    static void SetSamplesNeeded(bool needed);
+    static bool samplesNeeded();
 
     const std::string& name() const { return name_; }
     int frequency() const { return frequency_; }
@@ -42,6 +49,8 @@ public:
     mutable uint64_t deviceSerial = 0;
 
 private:
+    AudioClip(std::string name, int frequency, int channels, int frames);
+
     std::string name_;
     int frequency_;
     int channels_;

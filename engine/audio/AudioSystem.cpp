@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MixerAudioDevice.h"
 #include "engine/core/Debug.h"
@@ -21,6 +22,8 @@ AudioSystem& AudioSystem::Install(Engine& engine, bool openDevice) {
         }
     }
     if (!system->hasDevice_) AudioDevice::SetCurrent(nullptr);
+    // Sound that goes nowhere needs its length, not its samples.
+    AudioClip::SetSamplesNeeded(system->hasDevice_);
     AudioSystem& ref = *system;
     engine.AddSystem(std::move(system));
     return ref;

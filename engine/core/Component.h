@@ -3,7 +3,9 @@
 // Engine.h. Lifecycle: Awake once when the object is first active (even if the component is
 // disabled), OnEnable/OnDisable whenever "active and enabled" changes, Start once before the
 // first FixedUpdate/Update it receives, OnDestroy when destroyed (if it was awoken).
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -63,6 +65,12 @@ public:
     bool callbacksEnabled() const { return enabledState_; }
     bool isDestroyed() const { return dead_; }
 
+    // The per-frame callbacks a class overrides: the scene calls a component only from the
+    // lists of the callbacks it has.
+    enum FrameCallback : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+    template <class T>
+    static constexpr uint8_t FrameCallbacksOf();
+
 protected:
     Component() = default;
 
@@ -72,8 +80,13 @@ private:
     friend class Scene;
     // Runs Awake/OnEnable/OnDisable as needed to match the current active/enabled state.
     void RefreshState();
+    // Brings the scene's callback lists in line with started / enabled / destroyed.
+    void Relist();
 
     GameObject* gameObject_ = nullptr;
+    uint64_t order_ = 0;       // arrival in its scene: the order callbacks reach components
+    uint8_t callbacks_ = 0;    // FrameCallback bits of the class
+    uint8_t listed_ = 0;       // the scene lists it is in
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledState_ = false;  // OnEnable delivered and OnDisable not yet
@@ -88,6 +101,24 @@ private:
 #include "engine/core/GameObject.h"
 
 namespace engine {
+// True unless the class is known to inherit the callback unchanged from Component; an
+// override that cannot be named from here (private, overloaded) counts as one.
+#define MORPHWAY_OVERRIDES(T, fn)                                                       \
+    [] {                                                                                \
+        if constexpr (requires { &T::fn; })                                             \
+            return !std::is_same_v<decltype(&T::fn), void (Component::*)()>;            \
+        else                                                                            \
+            return true;                                                                \
+    }()
+
+template <class T>
+constexpr uint8_t Component::FrameCallbacksOf() {
+    return static_cast<uint8_t>((MORPHWAY_OVERRIDES(T, FixedUpdate) ? kFixedUpdate : 0) |
+                                (MORPHWAY_OVERRIDES(T, Update) ? kUpdate : 0) |
+                                (MORPHWAY_OVERRIDES(T, LateUpdate) ? kLateUpdate : 0));
+}
+#undef MORPHWAY_OVERRIDES
+
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();

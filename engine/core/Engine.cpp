@@ -39,7 +39,9 @@ Engine::~Engine() {
     g_current = nullptr;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 Engine& Engine::Require() {
     if (!g_current) {
@@ -49,7 +51,9 @@ Engine& Engine::Require() {
     return *g_current;
 }
 
-Scene& Engine::creationScene() { return building_ ? *building_ : *active_; }
+Scene& Engine::creationScene() {
+    return building_ ? *building_ : *active_;
+}
 
 std::unique_ptr<Scene> Engine::MakeScene(int index, const std::string& name) {
     auto s = std::make_unique<Scene>(index, name);
@@ -58,7 +62,9 @@ std::unique_ptr<Scene> Engine::MakeScene(int index, const std::string& name) {
     return s;
 }
 
-void Engine::AddSystem(std::unique_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }
+void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
+    systems_.push_back(std::move(system));
+}
 
 void Engine::AddSceneSystemFactory(std::function<std::unique_ptr<SceneSystem>(Scene&)> factory) {
     // Scenes that exist already get the system too.
@@ -69,14 +75,19 @@ void Engine::AddSceneSystemFactory(std::function<std::unique_ptr<SceneSystem>(Sc
 
 // ---- component bookkeeping -------------------------------------------------------------
 
-void Engine::RegisterComponent(Component* c) { c->gameObject()->scene()->components_.push_back(c); }
+void Engine::RegisterComponent(Component* c) {
+    c->order_ = ++nextOrder_;
+    c->gameObject()->scene()->components_.push_back(c);
+}
 
 void Engine::QueueStart(Component* c) {
     c->startQueued_ = true;
     startQueue_.push_back(c);
 }
 
-void Engine::BeginAwakeBatch() { ++batchDepth_; }
+void Engine::BeginAwakeBatch() {
+    ++batchDepth_;
+}
 
 void Engine::EndAwakeBatch() {
     if (--batchDepth_ > 0) return;
@@ -90,8 +101,12 @@ void Engine::EndAwakeBatch() {
     }
 }
 
-AwakeBatch::AwakeBatch() { Engine::Require().BeginAwakeBatch(); }
-AwakeBatch::~AwakeBatch() { Engine::Require().EndAwakeBatch(); }
+AwakeBatch::AwakeBatch() {
+    Engine::Require().BeginAwakeBatch();
+}
+AwakeBatch::~AwakeBatch() {
+    Engine::Require().EndAwakeBatch();
+}
 
 void Engine::FlushStarts() {
     while (!startQueue_.empty()) {
@@ -101,19 +116,19 @@ void Engine::FlushStarts() {
             c->startQueued_ = false;
             if (c->dead_ || c->started_ || !c->enabledState_) continue;
             c->started_ = true;
+            c->Relist();
             c->Start();
         }
     }
 }
 
 namespace {
+// The lists hold exactly the started, enabled, live components; the test is a guard.
 template <class F>
-void ForEachActive(Scene& s, F&& f) {
-    const auto& v = s.components();
-    for (size_t i = 0; i < v.size(); ++i) {
-        Component* c = v[i];
-        if (c && !c->isDestroyed() && c->started() && c->callbacksEnabled()) f(c);
-    }
+void ForEachActive(Scene& s, Scene::List list, F&& f) {
+    s.ForEachListed(list, [&](Component* c) {
+        if (!c->isDestroyed() && c->started() && c->callbacksEnabled()) f(c);
+    });
 }
 }  // namespace
 
@@ -144,14 +159,17 @@ void Engine::Frame(double realDelta) {
     }
 
     FlushStarts();
-    ForEachLoadedScene([](Scene& s) { ForEachActive(s, [](Component* c) { c->Update(); }); });
+    ForEachLoadedScene(
+        [](Scene& s) { ForEachActive(s, Scene::kUpdateList, [](Component* c) { c->Update(); }); });
 
     MainThread::Drain();
     invokes_.RunDue(t.time);
     coroutines_.Tick(CoroutineRunner::Phase::Update);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
 
-    ForEachLoadedScene([](Scene& s) { ForEachActive(s, [](Component* c) { c->LateUpdate(); }); });
+    ForEachLoadedScene([](Scene& s) {
+        ForEachActive(s, Scene::kLateList, [](Component* c) { c->LateUpdate(); });
+    });
 
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
 
@@ -163,9 +181,12 @@ void Engine::RunFixedStep() {
     t.fixedTime += Time::kFixedDeltaTime;
     t.inFixed = true;
     FlushStarts();
-    ForEachLoadedScene([](Scene& s) { ForEachActive(s, [](Component* c) { c->FixedUpdate(); }); });
     ForEachLoadedScene([](Scene& s) {
-        for (size_t i = 0; i < s.systems().size(); ++i) s.systems()[i]->FixedStep(Time::kFixedDeltaTime);
+        ForEachActive(s, Scene::kFixedList, [](Component* c) { c->FixedUpdate(); });
+    });
+    ForEachLoadedScene([](Scene& s) {
+        for (size_t i = 0; i < s.systems().size(); ++i)
+            s.systems()[i]->FixedStep(Time::kFixedDeltaTime);
     });
     ++fixedSerial_;
     coroutines_.Tick(CoroutineRunner::Phase::FixedUpdate);
@@ -200,12 +221,15 @@ void Engine::SetApplicationPause(bool paused) {
     ForEachLoadedScene([&](Scene& s) {
         const auto& v = s.components();
         for (size_t i = 0; i < v.size(); ++i)
-            if (v[i] && !v[i]->isDestroyed() && v[i]->callbacksEnabled()) v[i]->OnApplicationPause(paused);
+            if (v[i] && !v[i]->isDestroyed() && v[i]->callbacksEnabled())
+                v[i]->OnApplicationPause(paused);
     });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnApplicationPause(paused);
 }
 
-void Engine::Quit() { quitRequested_ = true; }
+void Engine::Quit() {
+    quitRequested_ = true;
+}
 
 void Engine::Shutdown() {
     if (shutDown_) return;
@@ -237,9 +261,9 @@ void Engine::ScheduleDestroy(Object* obj, float delay) {
 void Engine::ProcessDestroys(bool all) {
     const double now = Time::timeAsDouble();
     std::vector<PendingDestroy> due;
-    auto it = std::stable_partition(destroys_.begin(), destroys_.end(), [&](const PendingDestroy& d) {
-        return !(all || d.due <= now);
-    });
+    auto it =
+        std::stable_partition(destroys_.begin(), destroys_.end(),
+                              [&](const PendingDestroy& d) { return !(all || d.due <= now); });
     due.assign(it, destroys_.end());
     destroys_.erase(it, destroys_.end());
     for (auto& d : due)
@@ -264,10 +288,14 @@ void Engine::DestroyComponent(Component* c) {
     c->destroyRequested_ = true;
     if (c->enabledState_) {
         c->enabledState_ = false;
+        c->Relist();
         c->OnDisable();
     }
     if (c->awoken_) c->OnDestroy();
     c->dead_ = true;
+    c->Relist();
+    c->gameObject_->ComponentsChanged();
+    c->gameObject_->scene_->NeedsCompact();
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         coroutines_.StopAll(b);
         invokes_.CancelAll(b);
@@ -293,6 +321,7 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
             Component* c = g->components_[i].get();
             if (c->enabledState_ && !c->dead_) {
                 c->enabledState_ = false;
+                c->Relist();
                 c->OnDisable();
             }
         }
@@ -304,6 +333,7 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
     for (GameObject* g : tree) {
         for (auto& c : g->components_) {
             c->dead_ = true;
+            c->Relist();
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 coroutines_.StopAll(b);
                 invokes_.CancelAll(b);
@@ -311,6 +341,8 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
             c->MarkDead();
         }
         g->dead_ = true;
+        g->ComponentsChanged();
+        g->scene_->NeedsCompact();
         g->MarkDead();
     }
     if (Transform* p = root->transform()->parent()) {
@@ -332,17 +364,23 @@ void Engine::MoveTree(GameObject* go, Scene* to) {
             // Tombstone instead of erase: the scene may be iterating its components now.
             auto it = std::find(v.begin(), v.end(), c.get());
             if (it != v.end()) *it = nullptr;
+            from->Delist(c.get(), c->listed_);
+            c->listed_ = 0;
+            c->order_ = ++nextOrder_;
             to->components_.push_back(c.get());
         }
+        from->NeedsCompact();
         auto owned = from->Release(g);
         if (owned) to->Adopt(std::move(owned));
+        for (auto& c : g->components_) c->Relist();
     }
 }
 
 void Engine::MoveToPersistent(GameObject* go) {
     GameObject* root = go->transform()->root()->gameObject();
     if (root != go)
-        Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+        Debug::LogWarning(
+            "DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
     MoveTree(root, persistent_.get());
 }
 
@@ -376,7 +414,9 @@ const Engine::SceneEntry* Engine::FindScene(int index) const {
     return nullptr;
 }
 
-int Engine::sceneCount() const { return static_cast<int>(registry_.size()); }
+int Engine::sceneCount() const {
+    return static_cast<int>(registry_.size());
+}
 
 void Engine::RequestLoad(int index) {
     if (!FindScene(index)) {

@@ -170,6 +170,7 @@ private:
     double fixedAccumulator_ = 0;
     uint64_t eofSerial_ = 1;
     uint64_t fixedSerial_ = 1;
+    uint64_t nextOrder_ = 0;  // arrival stamps of components in their scenes
     bool paused_ = false;
     bool quitRequested_ = false;
     bool shutDown_ = false;

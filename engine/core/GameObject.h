@@ -43,21 +43,27 @@ public:
     bool isDestroyed() const { return dead_; }
 
     template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = c.get();
-        Attach(std::move(c));
-        return raw;
-    }
+    T* AddComponent(Args&&... args);
+    // Lookups by type are remembered per object (a miss too) until its components change, so
+    // the type test runs once per type and object, not on every call.
     template <class T>
     T* GetComponent() const {
+        const void* key = &kTypeKey<T>;
+        for (const Lookup& l : lookups_)
+            if (l.type == key) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDeadComponent(c.get())) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDeadComponent(c.get())) {
+                found = t;
+                break;
+            }
+        lookups_.push_back({key, static_cast<void*>(found)});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
+        if (!GetComponent<T>()) return out;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDeadComponent(c.get())) out.push_back(t);
         return out;
@@ -89,12 +95,22 @@ private:
     GameObject* ParentObject() const;
     // Brings every component of this subtree in line with its active state.
     void RefreshSubtree();
+    // A component was added or destroyed: forget the remembered lookups.
+    void ComponentsChanged() { lookups_.clear(); }
+
+    template <class T>
+    static constexpr char kTypeKey = 0;
+    struct Lookup {
+        const void* type;
+        void* found;  // already converted to the type asked for (it may be a side base)
+    };
 
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     bool activeSelf_ = true;
     bool dead_ = false;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
 };
 
 }  // namespace engine
@@ -102,6 +118,14 @@ private:
 #include "engine/core/Component.h"
 
 namespace engine {
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    static_cast<Component*>(raw)->callbacks_ = Component::FrameCallbacksOf<T>();
+    Attach(std::move(c));
+    return raw;
+}
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;

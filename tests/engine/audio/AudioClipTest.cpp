@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
 #include "tests/support/TestEngine.h"
 
@@ -120,6 +121,12 @@ TEST(AudioClipDecode, ReadsTheSupportedFormats) {
         EXPECT_EQ(clip->frequency(), 22050);
         EXPECT_EQ(clip->data(), c.first);
         EXPECT_FLOAT_EQ(clip->length(), c.frames / 22050.f);
+        // A run without sound output keeps only the length: the same length.
+        auto described = AudioClip::Decode("x", bytes.data(), bytes.size(), error, false);
+        ASSERT_TRUE(described) << error;
+        EXPECT_EQ(described->channels(), c.channels);
+        EXPECT_EQ(described->samples(), c.frames);
+        EXPECT_TRUE(described->data().empty());
     }
 }
 
@@ -147,6 +154,9 @@ TEST(AudioClipDecode, RefusesDamagedFilesWithAReason) {
         std::string error;
         EXPECT_FALSE(AudioClip::Decode("x", c.bytes.data(), c.bytes.size(), error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        std::string lengthOnly;
+        EXPECT_FALSE(AudioClip::Decode("x", c.bytes.data(), c.bytes.size(), lengthOnly, false));
+        EXPECT_EQ(lengthOnly, error);
     }
     // A truncated header must not read past the buffer.
     auto good = Wav({.data = Pcm16({1, 2})});
@@ -187,6 +197,31 @@ TEST(AudioClipFind, LoadsByNameOnceAndReportsMissingFilesOnce) {
     EXPECT_FALSE(AudioClip::Find("../beep", &error));
     EXPECT_NE(error.find("not a clip name"), std::string::npos);
     EXPECT_TRUE(log.Texts().empty());
+}
+
+// A run whose sound goes nowhere (the null device) reads each clip's length, not its samples.
+TEST(AudioClipFind, WithoutSoundOutputKeepsTheLengthOnly) {
+    testsupport::TestEngine t;
+    testsupport::TempDir dir;
+    {
+        auto bytes = Wav({.data = Pcm16({1, 2, 3, 4})});
+        std::ofstream(dir.File("beep.wav"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    AudioClip::SetDirectory(dir.path());
+    auto decoded = AudioClip::Find("beep");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->data().size(), 4u);
+
+    engine::AudioSystem::Install(t.engine(), false);
+    EXPECT_FALSE(AudioClip::samplesNeeded());
+    auto described = AudioClip::Find("beep");
+    ASSERT_TRUE(described);
+    EXPECT_NE(described, decoded) << "clips found before the change are dropped";
+    EXPECT_TRUE(described->data().empty());
+    EXPECT_EQ(described->samples(), decoded->samples());
+    EXPECT_FLOAT_EQ(described->length(), decoded->length());
 }
 
 // The committed clips: every file decodes, the ones the game plays by name exist, loops are

@@ -86,8 +86,10 @@ TEST_F(Settings, MusicOffIsCarriedToTheNextSceneAndStopAlwaysWorks) {
     EXPECT_TRUE(OffLook(ui().musicToggle));
 
     // The next race scene starts with music off, its toggle showing so, and nothing plays.
+    // (A Ref, not the address: the new manager may be allocated where the old one was.)
+    engine::Ref<AudioManager> previous(audio);
     LoadRace();
-    ASSERT_NE(ui().audio, audio);
+    ASSERT_FALSE(previous) << "the first race's audio manager went with its scene";
     audio = ui().audio;
     EXPECT_FALSE(ui().settings->gameMusic);
     EXPECT_TRUE(ui().settings->gameSound);
