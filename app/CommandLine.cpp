@@ -100,6 +100,9 @@ ParseResult CommandLine::Parse(int argc, const char* const* argv, std::ostream& 
         ->type_name("FILE");
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG (needs --frames)")
         ->type_name("FILE");
+    cli.add_option("--frame-stats", o.frameStats,
+                   "Write each frame's update, render and swap times to FILE, then a summary")
+        ->type_name("FILE");
     cli.add_flag("--offline", o.offline, "Act as if the network were not reachable");
     cli.add_option("--ram-mb", ramMb, "Report N MB of device memory")->type_name("N");
     cli.add_option("--log-level", logLevel, "debug, info, warning, error or off (default info)")
@@ -146,6 +149,13 @@ ParseResult CommandLine::Parse(int argc, const char* const* argv, std::ostream& 
                            "' (debug, info, warning, error, off)");
         if (given("--prefs")) Path("--prefs", o.prefsPath);
         if (given("--events-log")) Path("--events-log", o.eventsLog);
+        if (given("--frame-stats")) {
+            namespace fs = std::filesystem;
+            const fs::path folder = fs::path(Path("--frame-stats", o.frameStats)).parent_path();
+            if (!folder.empty() && !fs::is_directory(folder))
+                throw BadValue("--frame-stats: the folder '" + folder.string() +
+                               "' does not exist");
+        }
         o.dataDir = ResolveDataDir(given("--data") ? Path("--data", dataDir) : std::string());
         if (given("--screenshot")) {
             Path("--screenshot", o.screenshot);

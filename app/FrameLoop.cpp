@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/FrameStats.h"
 #include "app/ShutdownSignals.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
@@ -34,11 +35,19 @@ bool ShouldStop(engine::Engine& engine, const LoopLimits& limits, RunSummary& s)
 
 }  // namespace
 
-RunSummary FrameLoop::RunHeadless(engine::Engine& engine, const LoopLimits& limits) {
+RunSummary FrameLoop::RunHeadless(engine::Engine& engine, const LoopLimits& limits,
+                                  FrameStats* stats) {
     RunSummary s;
     const Clock::time_point start = Clock::now();
     while (!ShouldStop(engine, limits, s)) {
-        engine.Frame(kHeadlessStep);
+        if (stats) {
+            const Clock::time_point t0 = Clock::now();
+            engine.Frame(kHeadlessStep);
+            const double render = engine.lastRenderSeconds();
+            stats->Record(Since(t0) - render, render, 0.0);
+        } else {
+            engine.Frame(kHeadlessStep);
+        }
         ++s.frames;
         // Counted, not summed, so that --seconds 1 is exactly 60 frames.
         s.gameSeconds = static_cast<double>(s.frames) * kHeadlessStep;
@@ -48,7 +57,7 @@ RunSummary FrameLoop::RunHeadless(engine::Engine& engine, const LoopLimits& limi
 }
 
 RunSummary FrameLoop::RunWindowed(engine::Engine& engine, engine::GameWindow& window,
-                                  const LoopLimits& limits) {
+                                  const LoopLimits& limits, FrameStats* stats) {
     RunSummary s;
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
@@ -62,7 +71,14 @@ RunSummary FrameLoop::RunWindowed(engine::Engine& engine, engine::GameWindow& wi
         const double delta = std::chrono::duration<double>(now - last).count();
         last = now;
         engine.Frame(delta);
+        const Clock::time_point presenting = Clock::now();
         window.Present();
+        if (stats) {
+            const double render = engine.lastRenderSeconds();
+            const double swap = Since(presenting);
+            stats->Record(std::chrono::duration<double>(presenting - now).count() - render,
+                          render, swap);
+        }
         ++s.frames;
         s.gameSeconds += delta;
 

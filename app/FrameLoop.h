@@ -13,6 +13,8 @@ class GameWindow;
 
 namespace app {
 
+class FrameStats;
+
 struct LoopLimits {
     std::optional<int64_t> frames;
     std::optional<double> seconds;
@@ -30,9 +32,11 @@ class FrameLoop {
 public:
     static constexpr double kHeadlessStep = 1.0 / 60.0;
 
-    static RunSummary RunHeadless(engine::Engine& engine, const LoopLimits& limits);
+    // `stats` (may be null) records every frame's times.
+    static RunSummary RunHeadless(engine::Engine& engine, const LoopLimits& limits,
+                                  FrameStats* stats = nullptr);
     static RunSummary RunWindowed(engine::Engine& engine, engine::GameWindow& window,
-                                  const LoopLimits& limits);
+                                  const LoopLimits& limits, FrameStats* stats = nullptr);
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/FrameStats.h"
 #include "app/Game.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -142,8 +143,20 @@ Services::Result Services::Run() {
     Result r;
     const LoopLimits limits{options_.frames, options_.seconds};
     const bool visible = window_ && !options_.headless;
-    r.summary = visible ? FrameLoop::RunWindowed(*engine_, *window_, limits)
-                        : FrameLoop::RunHeadless(*engine_, limits);
+    std::unique_ptr<FrameStats> stats;
+    if (!options_.frameStats.empty()) {
+        stats = std::make_unique<FrameStats>();
+        std::string error;
+        if (!stats->Open(options_.frameStats, error)) {
+            engine::Debug::LogError("--frame-stats: cannot write " + options_.frameStats + ": " +
+                                    error);
+            r.exitCode = 1;
+            return r;
+        }
+    }
+    r.summary = visible ? FrameLoop::RunWindowed(*engine_, *window_, limits, stats.get())
+                        : FrameLoop::RunHeadless(*engine_, limits, stats.get());
+    if (stats) std::fputs(stats->Finish().c_str(), stdout);
     if (window_ && options_.headless) {
         // The hidden surface is drawn once, for the screenshot of the last frame.
         window_->PumpEvents();

@@ -12,7 +12,10 @@ namespace engine {
 
 class Behaviour : public Component {
 public:
+    Behaviour() { behaviour_ = true; }
     ~Behaviour() override;
+    // The component as a Behaviour, or null; no type test.
+    static Behaviour* Of(Component* c) { return c && c->behaviour_ ? static_cast<Behaviour*>(c) : nullptr; }
 
     // Starts a coroutine; it runs at once up to its first wait. Refused (with an error line)
     // when the object is inactive, as the sequence could never run.

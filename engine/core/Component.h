@@ -78,6 +78,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class Scene;
+    friend class Behaviour;
     // Runs Awake/OnEnable/OnDisable as needed to match the current active/enabled state.
     void RefreshState();
     // Brings the scene's callback lists in line with started / enabled / destroyed.
@@ -87,6 +88,7 @@ private:
     uint64_t order_ = 0;       // arrival in its scene: the order callbacks reach components
     uint8_t callbacks_ = 0;    // FrameCallback bits of the class
     uint8_t listed_ = 0;       // the scene lists it is in
+    bool behaviour_ = false;   // a Behaviour (coroutines and invokes to stop with it)
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledState_ = false;  // OnEnable delivered and OnDisable not yet

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +36,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
 
 Engine::~Engine() {
     Shutdown();
+    systemLookups_.clear();
     systems_.clear();
     g_current = nullptr;
 }
@@ -64,6 +66,7 @@ std::unique_ptr<Scene> Engine::MakeScene(int index, const std::string& name) {
 
 void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
     systems_.push_back(std::move(system));
+    systemLookups_.clear();
 }
 
 void Engine::AddSceneSystemFactory(std::function<std::unique_ptr<SceneSystem>(Scene&)> factory) {
@@ -140,6 +143,7 @@ void Engine::Frame(double realDelta) {
     Time::State& t = Time::S();
     t.realtime += realDelta;
     if (paused_) {
+        lastRenderSeconds_ = 0;
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PausedFrame();
         return;
     }
@@ -171,7 +175,10 @@ void Engine::Frame(double realDelta) {
         ForEachActive(s, Scene::kLateList, [](Component* c) { c->LateUpdate(); });
     });
 
+    const auto renderStart = std::chrono::steady_clock::now();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
+    lastRenderSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - renderStart).count();
 
     EndFrame();
 }
@@ -296,7 +303,7 @@ void Engine::DestroyComponent(Component* c) {
     c->Relist();
     c->gameObject_->ComponentsChanged();
     c->gameObject_->scene_->NeedsCompact();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = Behaviour::Of(c)) {
         coroutines_.StopAll(b);
         invokes_.CancelAll(b);
     }
@@ -334,7 +341,7 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
         for (auto& c : g->components_) {
             c->dead_ = true;
             c->Relist();
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = Behaviour::Of(c.get())) {
                 coroutines_.StopAll(b);
                 invokes_.CancelAll(b);
             }

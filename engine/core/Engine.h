@@ -68,6 +68,9 @@ public:
     void RunFrames(int frames, double step = 1.0 / 60.0);
     void RunSeconds(double seconds, double step = 1.0 / 60.0);
 
+    // Wall seconds the render pass of the last frame took (frame-time recording).
+    double lastRenderSeconds() const { return lastRenderSeconds_; }
+
     // Application pause/resume (focus loss, a full-screen ad): sends OnApplicationPause.
     void SetApplicationPause(bool paused);
     bool applicationPaused() const { return paused_; }
@@ -77,11 +80,17 @@ public:
     void Shutdown();
 
     void AddSystem(std::unique_ptr<EngineSystem> system);
+    // Remembered per type until a system is added.
     template <class T>
     T* GetSystem() const {
+        const void* key = &kSystemKey<T>;
+        for (const auto& [k, found] : systemLookups_)
+            if (k == key) return static_cast<T*>(found);
+        T* found = nullptr;
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        systemLookups_.emplace_back(key, found);
+        return found;
     }
     // Every scene created from now on gets the systems these factories make.
     void AddSceneSystemFactory(std::function<std::unique_ptr<SceneSystem>(Scene&)> factory);
@@ -147,6 +156,9 @@ private:
     std::unique_ptr<Scene> active_;
     Scene* building_ = nullptr;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    template <class T>
+    static constexpr char kSystemKey = 0;
+    mutable std::vector<std::pair<const void*, void*>> systemLookups_;
     std::vector<std::function<std::unique_ptr<SceneSystem>(Scene&)>> sceneSystemFactories_;
     std::vector<std::function<void(Scene&)>> sceneLoaded_;
     std::vector<std::pair<int, SceneEntry>> registry_;
@@ -170,7 +182,8 @@ private:
     double fixedAccumulator_ = 0;
     uint64_t eofSerial_ = 1;
     uint64_t fixedSerial_ = 1;
-    uint64_t nextOrder_ = 0;  // arrival stamps of components in their scenes
+    uint64_t nextOrder_ = 0;
+    double lastRenderSeconds_ = 0;  // arrival stamps of components in their scenes
     bool paused_ = false;
     bool quitRequested_ = false;
     bool shutDown_ = false;

@@ -61,7 +61,7 @@ void GameObject::RefreshSubtree() {
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->RefreshState();
     if (!activeInHierarchy()) {
         for (auto& c : components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isDestroyed()) b->StopAllCoroutines();
+            if (auto* b = Behaviour::Of(c.get()); b && !b->isDestroyed()) b->StopAllCoroutines();
     }
     if (!transform_) return;
     // Copy: callbacks may reparent children.

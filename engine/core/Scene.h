@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -37,14 +38,23 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     const std::vector<Component*>& components() const { return components_; }
 
+    // Remembered per type until a system is added (rays ask for the physics world each time).
     template <class T>
     T* GetSystem() const {
+        const void* key = &kSystemKey<T>;
+        for (const auto& [k, found] : systemLookups_)
+            if (k == key) return static_cast<T*>(found);
+        T* found = nullptr;
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        systemLookups_.emplace_back(key, found);
+        return found;
     }
     const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
-    void AddSystem(std::unique_ptr<SceneSystem> s) { systems_.push_back(std::move(s)); }
+    void AddSystem(std::unique_ptr<SceneSystem> s) {
+        systems_.push_back(std::move(s));
+        systemLookups_.clear();
+    }
 
     // Callback lists: per frame callback, the components of this scene that have it and are
     // started, enabled and alive, in arrival order (the order of components()).
@@ -83,6 +93,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
+    template <class T>
+    static constexpr char kSystemKey = 0;
+    mutable std::vector<std::pair<const void*, void*>> systemLookups_;
     std::vector<Listed> lists_[kListCount];
     size_t walking_[kListCount] = {kNotWalking, kNotWalking, kNotWalking};
     bool holes_[kListCount] = {};

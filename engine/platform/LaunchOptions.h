@@ -26,6 +26,7 @@ struct LaunchOptions {
     std::string prefsPath;   // empty: the store's default location
     std::string eventsLog;   // empty: no event log
     std::string screenshot;  // PNG written after the last frame (with `frames`)
+    std::string frameStats;  // per-frame times and their summary (--frame-stats)
     std::string dataDir = "data";  // authored content, as the program resolved it
     bool offline = false;    // the network reads as not reachable
     int ramMb = 0;           // > 0 replaces the measured memory size

@@ -8,7 +8,9 @@
 namespace engine {
 
 class Canvas;
+class Image;
 class RectTransform;
+class Text;
 
 class Graphic : public Component {
 public:
@@ -25,6 +27,10 @@ public:
     Color finalColor() const;
 
     void Awake() override;
+
+    // What the renderer needs to know of the kind, without a type test per drawn element.
+    virtual const Image* asImage() const { return nullptr; }
+    virtual const Text* asText() const { return nullptr; }
 
 protected:
     Graphic() = default;

@@ -12,6 +12,7 @@ namespace engine {
 
 class Image final : public Graphic {
 public:
+    const Image* asImage() const override { return this; }
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     enum class FillMethod {
         Horizontal = 0,

@@ -26,6 +26,7 @@ enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 
 class Text final : public Graphic {
 public:
+    const Text* asText() const override { return this; }
     std::string text;
     int fontSize = 14;
     FontStyle fontStyle = FontStyle::Normal;

@@ -62,8 +62,8 @@ struct Walker {
                 if (!g->enabled()) continue;
                 UiDrawItem item;
                 item.graphic = g;
-                item.image = dynamic_cast<const Image*>(g);
-                item.text = dynamic_cast<const Text*>(g);
+                item.image = g->asImage();
+                item.text = g->asText();
                 item.canvas = root;
                 item.sortingOrder = batches[batch].order;
                 item.origin = m.Screen(r.min());

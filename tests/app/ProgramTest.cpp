@@ -39,7 +39,8 @@ TEST(ProgramTest, HelpListsEveryFlag) {
     for (const char* flag :
          {"--headless", "--autoplay", "--seconds S", "--frames N", "--scene I", "--seed N",
           "--prefs FILE", "--events-log FILE", "--screenshot FILE", "--offline", "--ram-mb N",
-          "--log-level LEVEL", "--prefs-dump", "--help", "--sim KEY=VALUE"})
+          "--log-level LEVEL", "--prefs-dump", "--help", "--sim KEY=VALUE",
+          "--frame-stats FILE"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag << " missing from:\n" << r.out;
 }
 
@@ -76,6 +77,8 @@ TEST(ProgramTest, BadValuesStopWithStatus2AndSayWhy) {
         {{"--screenshot", dir.File("shot.png")}, "--screenshot: needs --frames"},
         {{"--prefs", ""}, "--prefs: the file name is empty"},
         {{"--events-log", ""}, "--events-log: the file name is empty"},
+        {{"--frame-stats", ""}, "--frame-stats: the file name is empty"},
+        {{"--frame-stats", dir.File("none/stats.txt")}, "--frame-stats: the folder '"},
         {{"--sim", "novalue"}, "--sim: 'novalue' is not KEY=VALUE"},
         {{"--sim", "=1"}, "--sim: '=1' is not KEY=VALUE"},
         {{"--sim", "a=1", "b=2"}, "not expected: b=2"},
@@ -113,6 +116,37 @@ TEST(ProgramTest, HeadlessRunOfNFramesEndsWithASummary) {
     r = RunProgram(kProgram, Headless(dir, {"--seconds", "0.5"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.rfind("morphway: 30 frames, 0.500 s game time", 0), 0u) << r.out;
+}
+
+// One line per frame (update, render, swap, their sum in ms), then the summary, also printed.
+TEST(ProgramTest, FrameStatsRecordEveryFrameAndASummary) {
+    testsupport::TempDir dir;
+    const std::string file = dir.File("frames.txt");
+    auto r = RunProgram(kProgram, Headless(dir, {"--frames", "40", "--frame-stats", file}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(file);
+    std::string line;
+    int frames = 0;
+    std::vector<std::string> summary;
+    const std::regex row("(\\d+) (\\d+\\.\\d{3}) (\\d+\\.\\d{3}) (\\d+\\.\\d{3}) (\\d+\\.\\d{3})");
+    while (std::getline(in, line)) {
+        if (line.rfind("# ", 0) == 0) {
+            summary.push_back(line.substr(2));
+            continue;
+        }
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, row)) << line;
+        EXPECT_EQ(std::stoi(m[1]), ++frames);
+        EXPECT_EQ(std::stod(m[4]), 0.0) << "headless: nothing is presented";
+        EXPECT_NEAR(std::stod(m[2]) + std::stod(m[3]) + std::stod(m[4]), std::stod(m[5]), 0.0021);
+    }
+    EXPECT_EQ(frames, 40);
+    ASSERT_EQ(summary.size(), 6u);  // the column names, the title, four rows
+    EXPECT_EQ(summary[1], "frame stats: 40 frames (ms: median / p99 / max)");
+    for (size_t i = 1; i < summary.size(); ++i)
+        EXPECT_NE(r.out.find(summary[i]), std::string::npos) << summary[i] << " not printed";
+    EXPECT_TRUE(std::regex_search(summary[5], std::regex("^  frame +\\d+\\.\\d{3} +\\d+\\.\\d{3} +\\d+\\.\\d{3}$")))
+        << summary[5];
 }
 
 TEST(ProgramTest, WithoutADisplayTheRunIsHeadless) {
