@@ -1,4 +1,5 @@
-// The headless race against a bare Bullet program doing the same physics work.
+// The headless race against a bare Bullet program doing the same physics work, the shipped
+// program on the same level, and the cost of a frame over course length and racers.
 //
 // The reference builds, directly on Bullet, the colliders of the longest level's course (taken
 // from one engine run) and the four racers' capsules, and for as many fixed steps as the race
@@ -6,16 +7,31 @@
 // downward rays (and a computer racer's brain's two rays) and steps the world. The race does
 // all of that plus everything else of the game (forms, brains, the bot, zones, the camera).
 //
+// The real binary: build/morphway --headless --autoplay on that level (its store says so), as a
+// player's machine would run it, with the interface, the loader and the screens after the race;
+// game seconds per wall second of its frame loop (its own summary line) and of the whole process.
+//
+// Scaling: the same level's segments repeated into courses of 11, 41 and 81 segments, with 1 to
+// 4 racers; the cost of a frame over the first 20 s of racing. A course's far end must cost
+// nothing per frame.
+//
 //   bench_race                          Google Benchmark runs, then the figures:
-//                                       real-time factor, wall ratio, resident memory
+//                                       real-time factors (harness and real binary), wall
+//                                       ratio, resident memory, frame cost by course length
 //   bench_race --only=race|reference    one run of one side between callgrind start/stop marks
 //                                       (bench/race/callgrind.sh compares instruction counts)
+//   bench_race --only=frames:S:R        1200 frames of an S-segment course with R racers, the
+//                                       same way (callgrind.sh: instructions per frame)
+//   bench_race --late-store=FILE        writes a store whose next level is that level (for
+//                                       running the real binary by hand or under callgrind)
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <unistd.h>
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -28,11 +44,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "scenes/RaceScene.h"
 #include "tools/level_check/RaceCheck.h"
 #include "vehicle_race/GameManager.h"
+#include "vehicle_race/NewLevelDataSO.h"
 #include "vehicle_race/RaceContent.h"
 #include "vehicle_race/RaceLayers.h"
 #include "vehicle_race/VehicleController.h"
@@ -229,6 +247,105 @@ const Recording& Rec() {
     return rec;
 }
 
+// ---- the shipped program ---------------------------------------------------------------------
+
+struct BinaryRun {
+    bool ok = false;
+    double gameSeconds = 0, loopWall = 0, processWall = 0;
+};
+
+// A fresh store in which `level` is the next level to play.
+bool WriteStore(const std::string& store, int level) {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((store + suffix).c_str());
+    if (!engine::PlayerPrefs::Open(store)) return false;
+    // The level played (LevelIndex) and the number shown (Level).
+    engine::PlayerPrefs::SetInt("Level", level);
+    engine::PlayerPrefs::SetInt("LevelIndex", level);
+    const bool saved = engine::PlayerPrefs::Save();
+    engine::PlayerPrefs::Close();
+    return saved;
+}
+
+// One autoplayed headless run of the real program from a store that holds `level`.
+BinaryRun RunBinary(int level) {
+    BinaryRun run;
+    const std::string store = "/tmp/morphway-bench-race-" + std::to_string(getpid()) + ".db";
+    if (!WriteStore(store, level)) return run;
+    const std::string cmd = std::string(MORPHWAY_BINARY) +
+                            " --headless --autoplay --log-level off --prefs " + store +
+                            " 2>/dev/null";
+    const auto t0 = std::chrono::steady_clock::now();
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char line[256];
+        int64_t frames = 0;
+        while (std::fgets(line, sizeof line, p))
+            if (std::sscanf(line, "morphway: %" SCNd64 " frames, %lf s game time, %lf s wall time",
+                            &frames, &run.gameSeconds, &run.loopWall) == 3)
+                run.ok = true;
+        run.ok = pclose(p) == 0 && run.ok;
+    }
+    run.processWall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((store + suffix).c_str());
+    return run;
+}
+
+// ---- frame cost over course length ------------------------------------------------------------
+
+// `segments` segments: the given level's own, repeated, then the finish.
+NewLevelDataSO Course(int level, int segments) {
+    const levelData& base = RaceContent::Get().levels.Data[static_cast<size_t>(level)];
+    std::vector<PlatformTypes> pattern(base.platforms.begin(), base.platforms.end() - 1);
+    levelData l = base;
+    l.level = 0;
+    l.platforms.clear();
+    for (int i = 0; i + 1 < segments; ++i) l.platforms.push_back(pattern[i % pattern.size()]);
+    l.platforms.push_back(PlatformTypes::Finish);
+    NewLevelDataSO table;
+    table.Data = {l};
+    return table;
+}
+
+constexpr int kWarmFrames = 60;        // the course is built and the start counted down
+constexpr int kMeasuredFrames = 1200;  // 20 s of racing
+
+// Seconds per frame over the measured frames; `between` runs them (callgrind marks).
+template <class Between>
+double FrameCost(int segments, int racers, Between&& between) {
+    const NewLevelDataSO table = Course(LongestLevel(), segments);
+    RaceSceneOptions o;
+    o.autoplay = true;
+    o.testing = true;
+    o.level = 0;
+    o.levels = &table;
+    o.computerRacers = racers - 1;
+    racecheck::Session session(1, o);
+    engine::Engine& e = session.engine();
+    for (int i = 0; i < kWarmFrames; ++i) e.Frame(1.0 / 60.0);
+    double seconds = 0;
+    between([&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kMeasuredFrames; ++i) e.Frame(1.0 / 60.0);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    });
+    return seconds / kMeasuredFrames;
+}
+double FrameCost(int segments, int racers) {
+    return FrameCost(segments, racers, [](auto&& run) { run(); });
+}
+
+void BM_FrameCost(benchmark::State& state) {
+    const int segments = static_cast<int>(state.range(0)), racers = static_cast<int>(state.range(1));
+    double perFrame = 0;
+    for (auto _ : state) perFrame = FrameCost(segments, racers);
+    state.counters["us_per_frame"] = perFrame * 1e6;
+}
+BENCHMARK(BM_FrameCost)
+    ->ArgsProduct({{11, 41, 81}, {1, 4}})
+    ->ArgNames({"segments", "racers"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 void BM_HeadlessRace(benchmark::State& state) {
     const int level = LongestLevel();
     double game = 0;
@@ -281,6 +398,44 @@ void Figures() {
     std::printf(
         "resident memory  %ld kB after race 1, %ld kB after race 10: %+ld kB (needs <= 1024)\n",
         rss1, rss10, rss10 - rss1);
+
+    // The shipped program on the same level: the median of ten runs.
+    std::vector<BinaryRun> runs;
+    for (int i = 0; i < 10; ++i)
+        if (BinaryRun r = RunBinary(level); r.ok) runs.push_back(r);
+    if (runs.empty()) {
+        std::printf("real binary      did not run (%s)\n", MORPHWAY_BINARY);
+    } else {
+        auto median = [&](auto key) {
+            std::vector<double> v;
+            for (const BinaryRun& r : runs) v.push_back(key(r));
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double loop = median([](const BinaryRun& r) { return r.gameSeconds / r.loopWall; });
+        const double whole =
+            median([](const BinaryRun& r) { return r.gameSeconds / r.processWall; });
+        std::printf(
+            "real binary      %6.0fx real time (frame loop), %6.0fx (whole process), %.1f s of "
+            "game time; median of %zu runs (needs >= 600x)\n",
+            loop, whole, runs.front().gameSeconds, runs.size());
+        std::printf("harness / binary %8.2f      (needs <= 1.3)\n", (game / race) / loop);
+    }
+
+    // Frame cost against course length and racers: the best of three runs each.
+    std::printf("\nframe cost, us per frame over %d frames of racing (best of 3)\n",
+                kMeasuredFrames);
+    std::printf("racers   11 seg   41 seg   81 seg   81/11 (needs <= 1.15)\n");
+    for (int racers = 1; racers <= 4; ++racers) {
+        double cost[3];
+        const int lengths[3] = {11, 41, 81};
+        for (int k = 0; k < 3; ++k) {
+            cost[k] = 1e9;
+            for (int i = 0; i < 3; ++i) cost[k] = std::min(cost[k], FrameCost(lengths[k], racers));
+        }
+        std::printf("%6d %8.1f %8.1f %8.1f   %5.2f\n", racers, cost[0] * 1e6, cost[1] * 1e6,
+                    cost[2] * 1e6, cost[2] / cost[0]);
+    }
 }
 
 }  // namespace
@@ -288,8 +443,19 @@ void Figures() {
 int main(int argc, char** argv) {
     engine::Debug::SetConsole(false);
     for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--late-store=", 13) == 0)
+            return WriteStore(argv[i] + 13, LongestLevel()) ? 0 : 1;
         if (std::strncmp(argv[i], "--only=", 7) != 0) continue;
         const std::string side = argv[i] + 7;
+        int segments = 0, racers = 0;
+        if (std::sscanf(side.c_str(), "frames:%d:%d", &segments, &racers) == 2) {
+            FrameCost(segments, racers, [](auto&& run) {
+                CALLGRIND_START_INSTRUMENTATION;
+                run();
+                CALLGRIND_STOP_INSTRUMENTATION;
+            });
+            return 0;
+        }
         const int level = LongestLevel();
         const Recording& rec = Rec();  // setup stays outside the counted region
         RunRace(level);                // warm caches and one-time loads

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Instruction counts of one headless race of the longest level and of the bare Bullet program
-# doing the same physics work, side by side (valgrind's callgrind, counted region only).
-#   bench/race/callgrind.sh [path/to/bench_race]
+# Instruction counts (valgrind's callgrind, counted region only):
+#   - one headless race of the longest level against the bare Bullet program doing the same
+#     physics work;
+#   - a frame of racing on courses of 11 and 81 segments (4 racers): instructions per frame;
+#   - the real program (morphway --headless --autoplay) on that level, whole process: the share
+#     of dynamic_cast and strcmp (the type tests) in all its instructions.
+#   bench/race/callgrind.sh [path/to/bench_race [path/to/morphway]]
 set -euo pipefail
 bin=${1:-build-bench/bench/bench_race}
+program=${2:-$(dirname "$bin")/../morphway}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 count() {
@@ -14,3 +19,15 @@ count() {
 race=$(count race)
 ref=$(count reference)
 echo "instructions: race $race, reference $ref, ratio $(awk -v a="$race" -v b="$ref" 'BEGIN{printf "%.2f", a/b}') (needs <= 1.5)"
+
+short=$(count frames:11:4)
+long=$(count frames:81:4)
+echo "instructions per frame (4 racers): 11 segments $((short / 1200)), 81 segments $((long / 1200)), ratio $(awk -v a="$long" -v b="$short" 'BEGIN{printf "%.2f", a/b}') (needs <= 1.15)"
+
+"$bin" --late-store="$tmp/late.db"
+valgrind --tool=callgrind --callgrind-out-file="$tmp/program.out" \
+  "$program" --headless --autoplay --log-level off --prefs "$tmp/late.db" >/dev/null 2>"$tmp/program.log"
+total=$(awk '/^totals:/ {print $2}' "$tmp/program.out")
+casts=$(callgrind_annotate --inclusive=no --auto=no --threshold=100 "$tmp/program.out" 2>/dev/null |
+  awk '/dynamic_cast|do_dyncast|strcmp/ {gsub(",", "", $1); s += $1} END {print s + 0}')
+echo "real binary: $total instructions, dynamic_cast + strcmp $casts ($(awk -v a="$casts" -v b="$total" 'BEGIN{printf "%.1f", 100*a/b}')%, needs < 3%)"

@@ -64,8 +64,20 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         if (!GetComponent<T>()) return out;
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDeadComponent(c.get())) out.push_back(t);
+        const void* key = &kTypeKey<T>;
+        const ManyLookup* hit = nullptr;
+        for (const ManyLookup& l : manyLookups_)
+            if (l.type == key) hit = &l;
+        if (!hit) {
+            ManyLookup l{key, {}};
+            for (const auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDeadComponent(c.get()))
+                    l.found.push_back(static_cast<void*>(t));
+            manyLookups_.push_back(std::move(l));
+            hit = &manyLookups_.back();
+        }
+        out.reserve(hit->found.size());
+        for (void* p : hit->found) out.push_back(static_cast<T*>(p));
         return out;
     }
     template <class T>
@@ -96,13 +108,20 @@ private:
     // Brings every component of this subtree in line with its active state.
     void RefreshSubtree();
     // A component was added or destroyed: forget the remembered lookups.
-    void ComponentsChanged() { lookups_.clear(); }
+    void ComponentsChanged() {
+        lookups_.clear();
+        manyLookups_.clear();
+    }
 
     template <class T>
     static constexpr char kTypeKey = 0;
     struct Lookup {
         const void* type;
         void* found;  // already converted to the type asked for (it may be a side base)
+    };
+    struct ManyLookup {
+        const void* type;
+        std::vector<void*> found;
     };
 
     Transform* transform_ = nullptr;
@@ -111,6 +130,7 @@ private:
     bool dead_ = false;
     std::vector<std::unique_ptr<Component>> components_;
     mutable std::vector<Lookup> lookups_;
+    mutable std::vector<ManyLookup> manyLookups_;
 };
 
 }  // namespace engine

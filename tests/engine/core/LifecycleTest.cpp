@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,6 +39,19 @@ public:
 private:
     std::string id_;
     bool fixed_;
+};
+
+// A tracer that does something to others in its Update, after tracing it.
+class Actor : public Tracer {
+public:
+    Actor(std::string id, std::function<void()> act) : Tracer(std::move(id)), act_(std::move(act)) {}
+    void Update() override {
+        Tracer::Update();
+        if (act_) act_();
+    }
+
+private:
+    std::function<void()> act_;
 };
 
 // Reads a sibling's field in Awake: scene builders wire references before Awake runs.
@@ -141,8 +155,71 @@ INSTANTIATE_TEST_SUITE_P(
                           t.Frames(3);  // the frame loop stops while paused
                           t.engine().SetApplicationPause(false);
                       },
-                      {"a.Pause", "a.Resume"}}),
+                      {"a.Pause", "a.Resume"}},
+        // Switched on in the middle of a frame's walk: reached this frame when it comes after
+        // the component being called, next frame when it comes before; switched off: not
+        // reached. Then one switched off and on again within the walk is reached once.
+        LifecycleCase{"ChangesDuringTheWalkFollowCreationOrder",
+                      [](auto& t) {
+                          Tracer* a = GameObject::Create("a")->AddComponent<Tracer>("a");
+                          GameObject* c = nullptr;
+                          Tracer* d = nullptr;
+                          int frame = 0;
+                          Actor* b = nullptr;
+                          b = GameObject::Create("b")->AddComponent<Actor>("b", [&] {
+                              if (frame == 1) {
+                                  a->SetEnabled(true);
+                                  d->SetEnabled(true);
+                                  c->SetActive(false);
+                              } else if (frame == 2) {
+                                  d->SetEnabled(false);
+                                  d->SetEnabled(true);
+                                  b->SetEnabled(false);
+                              }
+                          });
+                          c = GameObject::Create("c");
+                          c->AddComponent<Tracer>("c");
+                          d = GameObject::Create("d")->AddComponent<Tracer>("d");
+                          t.Frames(1);
+                          a->SetEnabled(false);
+                          d->SetEnabled(false);
+                          g_trace.clear();
+                          frame = 1;
+                          t.Frames(1);
+                          g_trace.push_back("--");
+                          frame = 2;
+                          t.Frames(1);
+                      },
+                      {"b.Update", "a.OnEnable", "d.OnEnable", "c.OnDisable", "d.Update",
+                       "a.LateUpdate", "b.LateUpdate", "d.LateUpdate", "--", "a.Update",
+                       "b.Update", "d.OnDisable", "d.OnEnable", "b.OnDisable", "d.Update",
+                       "a.LateUpdate", "d.LateUpdate"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A frame walks only the components that have the callback and are started and enabled.
+TEST(Lifecycle, FrameListsHoldOnlyComponentsWithTheCallback) {
+    struct Inert : Component {};
+    testsupport::TestEngine t;
+    for (int i = 0; i < 50; ++i) GameObject::Create("inert")->AddComponent<Inert>();
+    GameObject* go = GameObject::Create("a");
+    Tracer* a = go->AddComponent<Tracer>("a");
+    Scene& s = t.engine().activeScene();
+    const auto counts = [&] {
+        return std::vector<size_t>{s.listedCount(Scene::kFixedList),
+                                   s.listedCount(Scene::kUpdateList),
+                                   s.listedCount(Scene::kLateList)};
+    };
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 0, 0})) << "not started yet";
+    t.Frames(1);
+    EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1}));
+    a->SetEnabled(false);
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 0, 0}));
+    a->SetEnabled(true);
+    EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1}));
+    Object::Destroy(go);
+    t.Frames(1);
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 0, 0}));
+}
 
 TEST(Lifecycle, BuilderWiresReferencesBeforeAwake) {
     testsupport::TestEngine t;
