@@ -294,6 +294,10 @@ BinaryRun RunBinary(int level) {
 
 // `segments` segments: the given level's own, repeated, then the finish.
 NewLevelDataSO Course(int level, int segments) {
+    if (static_cast<size_t>(level) >= RaceContent::Get().levels.Data.size()) {
+        std::fprintf(stderr, "bench_race: no level table (run it from the repository root)\n");
+        std::exit(1);
+    }
     const levelData& base = RaceContent::Get().levels.Data[static_cast<size_t>(level)];
     std::vector<PlatformTypes> pattern(base.platforms.begin(), base.platforms.end() - 1);
     levelData l = base;
