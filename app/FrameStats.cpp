@@ -27,8 +27,7 @@ void FrameStats::Record(double update, double render, double swap) {
     render_.push_back(r);
     swap_.push_back(s);
     frame_.push_back(u + r + s);
-    if (file_)
-        std::fprintf(file_, "%zu %.3f %.3f %.3f %.3f\n", frame_.size(), u, r, s, u + r + s);
+    if (file_) std::fprintf(file_, "%zu %.3f %.3f %.3f %.3f\n", frame_.size(), u, r, s, u + r + s);
 }
 
 FrameStats::Figures FrameStats::Of(std::vector<double> ms) {
@@ -56,7 +55,8 @@ FrameStats::Summary FrameStats::Summarise() const {
 
 std::string FrameStats::Finish() {
     const Summary s = Summarise();
-    std::string text = "frame stats: " + std::to_string(s.frames) + " frames (ms: median / p99 / max)\n";
+    std::string text =
+        "frame stats: " + std::to_string(s.frames) + " frames (ms: median / p99 / max)\n";
     char line[160];
     const std::pair<const char*, const Figures*> rows[] = {
         {"update", &s.update}, {"render", &s.render}, {"swap", &s.swap}, {"frame", &s.frame}};

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Game.h"
@@ -110,6 +111,16 @@ int CheckRunPaths(const engine::LaunchOptions& o, std::ostream& err) {
         if (int status = CheckOutput("--events-log", o.eventsLog, guarded, err)) return status;
     if (!o.screenshot.empty())
         if (int status = CheckOutput("--screenshot", o.screenshot, guarded, err)) return status;
+    if (!o.frameStats.empty()) {
+        for (const auto& [flag, other] : {std::pair<const char*, const std::string*>{
+                                              "--events-log", &o.eventsLog},
+                                          {"--screenshot", &o.screenshot}})
+            if (!other->empty() && ((IdOf(o.frameStats) && IdOf(o.frameStats) == IdOf(*other)) ||
+                                    Resolved(o.frameStats) == Resolved(*other)))
+                return Refuse(err, std::string(flag) + " and --frame-stats name the same file " +
+                                       o.frameStats);
+        if (int status = CheckOutput("--frame-stats", o.frameStats, guarded, err)) return status;
+    }
     return 0;
 }
 

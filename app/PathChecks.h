@@ -4,8 +4,9 @@
 // that fails at its end:
 //   - inputs (the preference store, the files of the data folder) must be regular files when
 //     they exist: opening a FIFO would wait for a writer for ever;
-//   - outputs (--events-log, --screenshot) must not be, by any name or link, the store (or
-//     its log files) or a data file, nor each other, and their folders must take a new file.
+//   - outputs (--events-log, --screenshot, --frame-stats) must not be, by any name or link,
+//     the store (or its log files) or a data file, nor each other, and their folders must take
+//     a new file.
 #include <iosfwd>
 
 namespace engine {

@@ -44,9 +44,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "scenes/RaceScene.h"
 #include "tools/level_check/RaceCheck.h"
 #include "vehicle_race/GameManager.h"
@@ -284,8 +284,7 @@ BinaryRun RunBinary(int level) {
                 run.ok = true;
         run.ok = pclose(p) == 0 && run.ok;
     }
-    run.processWall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    run.processWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((store + suffix).c_str());
     return run;
 }
@@ -339,7 +338,8 @@ double FrameCost(int segments, int racers) {
 }
 
 void BM_FrameCost(benchmark::State& state) {
-    const int segments = static_cast<int>(state.range(0)), racers = static_cast<int>(state.range(1));
+    const int segments = static_cast<int>(state.range(0)),
+              racers = static_cast<int>(state.range(1));
     double perFrame = 0;
     for (auto _ : state) perFrame = FrameCost(segments, racers);
     state.counters["us_per_frame"] = perFrame * 1e6;

@@ -81,6 +81,11 @@ TEST(RunFilesTest, OutputsThatAreTheStoreOrADataFileAreRefusedBeforeTheRun) {
         {{"--events-log", levels}, "is the data file " + levels},
         {{"--events-log", dir.File("x.png"), "--screenshot", dir.File("x.png"), "--frames", "1"},
          "name the same file"},
+        {{"--frame-stats", dir.File("link.db")}, "--frame-stats: " + dir.File("link.db") +
+                                                     " is the preference store"},
+        {{"--frame-stats", levels}, "is the data file " + levels},
+        {{"--events-log", dir.File("y.txt"), "--frame-stats", dir.File("y.txt")},
+         "--events-log and --frame-stats name the same file"},
     };
     for (const Case& c : cases) {
         std::string joined;
