@@ -17,6 +17,9 @@ struct GameWindowOptions {
     int height = Screen::kDefaultHeight;
     // Draw into an offscreen surface instead of a visible window (screenshots of headless runs).
     bool hidden = false;
+    // Shrink a window larger than the display's usable area, keeping its shape. Off where the
+    // exact size matters more than fitting (tests that read pixels back).
+    bool fitToDisplay = true;
 };
 
 class GameWindow {

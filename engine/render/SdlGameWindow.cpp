@@ -50,7 +50,7 @@ std::unique_ptr<SdlGameWindow> SdlGameWindow::Open(Engine& engine, const GameWin
 
     int width = std::max(1, options.width), height = std::max(1, options.height);
     SDL_Rect usable;
-    if (!options.hidden && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+    if (!options.hidden && options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
         usable.w > 0 && (height > usable.h || width > usable.w)) {
         // Keep the phone's shape on a smaller display.
         const float k =

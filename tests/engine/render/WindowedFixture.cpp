@@ -55,6 +55,8 @@ void WindowedTest::SetUp() {
 engine::GameWindowOptions WindowedTest::Options() const {
     engine::GameWindowOptions options;
     options.title = "render test";
+    // The checks read exact pixel positions; a virtual display never needs the fit.
+    options.fitToDisplay = false;
     return options;
 }
 
