@@ -9,6 +9,7 @@
 #include "engine/data/ContentSet.h"
 #include "engine/data/DataReader.h"
 #include "vehicle_race/RaceContent.h"
+#include "vehicle_race/SpeedUpgradePrefs.h"
 
 using engine::DataErrors;
 using engine::DataReader;
@@ -101,6 +102,7 @@ VehicleDataSO& VehicleDataSO::Shared() {
     if (loaded && set.loadNumber() != g_copiedLoad) {
         g_shared = *loaded;
         g_copiedLoad = set.loadNumber();
+        SpeedUpgradePrefs::Apply(*g_shared);
     }
     if (!g_shared) {
         VehicleDataSO table;
@@ -110,6 +112,7 @@ VehicleDataSO& VehicleDataSO::Shared() {
             table = {};
         }
         g_shared = std::move(table);
+        SpeedUpgradePrefs::Apply(*g_shared);
     }
     return *g_shared;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The vehicle table: one row per form. Loaded once per process and shared; speed upgrades
-// change the shared copy in memory (never stored), so it lasts until the program exits.
+// change the shared copy, which starts from the upgrades kept in the preference store
+// (SpeedUpgradePrefs) and is stored with each purchase.
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ struct VehicleDataSO {
     static bool Read(engine::DataReader& root, VehicleDataSO& out);
 
     // The process's table: a copy of the program's loaded content (RaceContent), or, where no
-    // content was loaded (unit tests of single racers), kDefaultPath read on first use. A file
-    // with errors logs them and leaves the table empty: every lookup then gives all-zero rows.
+    // content was loaded (unit tests of single racers), kDefaultPath read on first use, with
+    // the stored speed upgrades put in. A file with errors logs them and leaves the table
+    // empty: every lookup then gives all-zero rows.
     static VehicleDataSO& Shared();
     // Replaces the process's table (tests and tools that build their own).
     static void SetShared(VehicleDataSO table);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/StaticReset.h"
@@ -112,6 +114,29 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) {
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(g_mutex);
     Store().Set(key, value);
+}
+
+void PlayerPrefs::SetTogether(std::initializer_list<std::pair<std::string_view, Value>> values) {
+    std::vector<std::pair<std::string_view, PrefsDatabase::ValueView>> group;
+    group.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        if (const float* f = std::get_if<float>(&value); f && !std::isfinite(*f)) {
+            Debug::LogError("PlayerPrefs: SetTogether refused a value of \"" + std::string(key) +
+                            "\" that is not a finite number; none of its keys changed");
+            return;
+        }
+        group.emplace_back(key, std::visit(
+                                    [](const auto& v) {
+                                        using V = std::decay_t<decltype(v)>;
+                                        if constexpr (std::is_same_v<V, int>)
+                                            return PrefsDatabase::ValueView(static_cast<int32_t>(v));
+                                        else
+                                            return PrefsDatabase::ValueView(v);
+                                    },
+                                    value));
+    }
+    std::lock_guard lock(g_mutex);
+    Store().SetAll(group);
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) {

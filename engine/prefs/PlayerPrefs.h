@@ -15,8 +15,11 @@
 // safe but waits for the main thread's call to finish.
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 namespace engine {
 
@@ -30,6 +33,11 @@ public:
     // A value that is not a finite number is refused with an error line; the key keeps its value.
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
+    // Values that must agree with each other (cash and what it paid for) in one transaction:
+    // a killed process leaves every one of them written or none. A float that is not finite
+    // refuses the whole group with an error line.
+    using Value = std::variant<int, float, std::string_view>;
+    static void SetTogether(std::initializer_list<std::pair<std::string_view, Value>> values);
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();

@@ -741,6 +741,13 @@ void PrefsDatabase::Set(std::string_view key, ValueView value) {
     ReportWriteFailure(sqlite3_errmsg(db_));
 }
 
+void PrefsDatabase::SetAll(const std::vector<std::pair<std::string_view, ValueView>>& values) {
+    // Flush writes the pending changes in one transaction, and keeps them all for a retry
+    // when it fails.
+    for (const auto& [key, value] : values) Remember(key, value);
+    Flush();
+}
+
 void PrefsDatabase::Delete(std::string_view key) {
     if (!pending_.empty()) {
         Remember(key, std::nullopt);

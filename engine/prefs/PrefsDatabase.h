@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -42,6 +44,8 @@ public:
 
     std::optional<Value> Get(std::string_view key);
     void Set(std::string_view key, ValueView value);
+    // Every value in one transaction: a killed process leaves all of them written or none.
+    void SetAll(const std::vector<std::pair<std::string_view, ValueView>>& values);
     void Delete(std::string_view key);
     void DeleteAll();
     // Writes the changes a failed write kept in memory; true when none are left.

@@ -6,6 +6,7 @@
 #include "boot/AudioManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
+#include "vehicle_race/SpeedUpgradePrefs.h"
 #include "vehicle_race/VehicleDataSO.h"
 #include "vehicle_race/ui/AmountText.h"
 #include "vehicle_race/ui/RaceAds.h"
@@ -60,6 +61,7 @@ void SpeedUpgradeButtonHandler::OnClickUpdateSpeed() {
                 VehicleData* row = b->Row();
                 if (!row) return;
                 b->Upgrade(*row);
+                SpeedUpgradePrefs::SaveUpgrade(*row);
                 if (AudioManager::instance) AudioManager::instance->PlayVehicleUpgradeSound();
                 for (SpeedUpgradeButtonHandler* h : b->handlers)
                     if (h) h->CheckCash();
@@ -75,6 +77,9 @@ void SpeedUpgradeButtonHandler::OnClickUpdateSpeed() {
     ui->UpdateCash();
     row->stats.amount = NextPrice(row->stats.amount);
     amount = row->stats.amount;
+    // The cash is stored at the moment it is spent, with what it bought: a restart or a crash
+    // before the win panel finds both, never one without the other.
+    SpeedUpgradePrefs::SavePurchase(*row, ui->cash);
     if (AudioManager::instance) AudioManager::instance->PlayVehicleUpgradeSound();
     for (SpeedUpgradeButtonHandler* h : handlers)
         if (h) h->CheckCash();

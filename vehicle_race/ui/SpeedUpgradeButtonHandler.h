@@ -2,7 +2,8 @@
 // A speed-upgrade button of the menu, one per form. It sells a speed bonus for cash, or for a
 // rewarded ad once the player cannot afford the price; that ad mode lasts for the rest of the
 // scene. The upgrade state (upgradeFactor, speedLevel, price) lives in the form's row of the
-// shared vehicle table, in memory only, so it lasts until the program exits.
+// shared vehicle table and is stored with every upgrade, a purchase's with the cash left
+// (SpeedUpgradePrefs).
 #include <vector>
 
 #include "vehicle_race/SpeedUpgradeButtonBase.h"

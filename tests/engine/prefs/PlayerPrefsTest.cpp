@@ -11,6 +11,8 @@
 #include <thread>
 #include <variant>
 
+#include <sqlite3.h>
+
 #include "engine/core/Debug.h"
 #include "engine/core/StaticReset.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -363,6 +365,48 @@ TEST_F(PlayerPrefsLifecycle, SaveAsksForACheckpointWithoutWaitingForTheInterval)
     for (int i = 0; i < 500 && PlayerPrefs::GetCheckpointStats().checkpoints == start; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GT(PlayerPrefs::GetCheckpointStats().checkpoints, start);
+}
+
+// Values that must agree go in one transaction. A write the file refuses part-way (here a
+// trigger that rejects one of the keys) leaves the file with none of them, keeps them all in
+// memory, and writes them all once the file takes them; separate writes would have stored the
+// cash without the upgrade it paid for.
+TEST_F(PlayerPrefsLifecycle, SetTogetherWritesEveryValueOrNone) {
+    const std::string path = dir_.File("prefs.db");
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    PlayerPrefs::SetInt("UserCash", 400);
+    auto sql = [&](const char* statement) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, &error), SQLITE_OK) << error;
+        sqlite3_free(error);
+        sqlite3_close(db);
+    };
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'Price' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    auto stored = [&] {
+        std::string json, error;
+        EXPECT_EQ(PlayerPrefs::DumpFile(path, json, error), 0) << error;
+        return nlohmann::json::parse(json);
+    };
+
+    LogCapture log;
+    PlayerPrefs::SetTogether({{"UserCash", 250}, {"Factor", 0.6f}, {"Level", 2}, {"Price", 225}});
+    EXPECT_EQ(stored(), nlohmann::json({{"UserCash", 400}}));
+    EXPECT_EQ(PlayerPrefs::GetInt("UserCash"), 250);  // the run goes on with the new values
+    EXPECT_EQ(PlayerPrefs::GetInt("Price"), 225);
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+
+    sql("DROP TRIGGER refuse");
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(stored(), nlohmann::json::parse(
+                            R"({"Factor": 0.6, "Level": 2, "Price": 225, "UserCash": 250})"));
+
+    // A value that is not a number refuses the group: nothing changes.
+    PlayerPrefs::SetTogether({{"UserCash", 1}, {"Factor", std::nanf("")}});
+    EXPECT_EQ(PlayerPrefs::GetInt("UserCash"), 250);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("Factor"), 0.6f);
 }
 
 }  // namespace

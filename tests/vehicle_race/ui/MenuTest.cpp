@@ -9,6 +9,7 @@
 #include "scenes/SceneRegistry.h"
 #include "tests/vehicle_race/ui/RaceUiFixture.h"
 #include "vehicle_race/LEVELMANAGER.h"
+#include "vehicle_race/SpeedUpgradePrefs.h"
 #include "vehicle_race/VehicleDataSO.h"
 #include "vehicle_race/ui/AmountText.h"
 #include "vehicle_race/ui/SpeedUpgradeButtonHandler.h"
@@ -91,7 +92,8 @@ TEST_F(Menu, TheLevelsFormsGetButtonsInLevelOrder) {
 }
 
 // Buys upgrades of one offered form: the price grows 100, 150, 225, 337, 505, the cash falls by
-// each price, the row carries the bonus; then the button turns to ad mode and stays there.
+// each price, the row carries the bonus and the store the cash left with it; then the button
+// turns to ad mode and stays there.
 TEST_F(Menu, UpgradesForCashThenAdModeThatNeverTurnsBack) {
     engine::PlayerPrefs::SetInt("Level", 5);
     const int levelIndex = 5 % LevelCount();
@@ -131,8 +133,12 @@ TEST_F(Menu, UpgradesForCashThenAdModeThatNeverTurnsBack) {
     EXPECT_EQ(row->stats.speedLevel, 5);
     EXPECT_FLOAT_EQ(row->stats.upgradeFactor, 4 * b->speedUpgrade);
     EXPECT_EQ(manager().cash, 100);
-    EXPECT_EQ(PrefsManager::UserCash(), 100 + 150 + 225 + 337 + 100)
-        << "spending waits for the win panel to be stored";
+    // Each purchase stored the cash left with what it bought.
+    EXPECT_EQ(PrefsManager::UserCash(), 100);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(SpeedUpgradePrefs::LevelKey(form)), 5);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(SpeedUpgradePrefs::PriceKey(form)), 505);
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat(SpeedUpgradePrefs::FactorKey(form)),
+                    4 * b->speedUpgrade);
 
     // 100 cash against a price of 505: ad mode, price badge hidden, ad badge shown.
     EXPECT_TRUE(b->isAd);

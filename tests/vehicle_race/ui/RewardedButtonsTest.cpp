@@ -6,6 +6,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "tests/vehicle_race/ui/RaceUiFixture.h"
+#include "vehicle_race/SpeedUpgradePrefs.h"
 #include "vehicle_race/VehicleDataSO.h"
 #include "vehicle_race/VehicleMainController.h"
 #include "vehicle_race/ui/UiManager.h"
@@ -75,6 +76,13 @@ TEST_F(RewardedButtons, AnAdPaidUpgradeRaisesTheLevelButNotThePrice) {
     EXPECT_EQ(b->levelText->text, "LEVEL " + std::to_string(before.stats.speedLevel + 1));
     EXPECT_EQ(manager().cash, 10) << "no cash is taken";
     EXPECT_TRUE(b->isAd);
+    // Stored at once: the level and factor, not a price that did not change.
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(SpeedUpgradePrefs::LevelKey(form)),
+              before.stats.speedLevel + 1);
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat(SpeedUpgradePrefs::FactorKey(form)),
+                    before.stats.upgradeFactor + b->speedUpgrade);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(SpeedUpgradePrefs::PriceKey(form)));
+    EXPECT_EQ(PrefsManager::UserCash(), 10);
 }
 
 }  // namespace
