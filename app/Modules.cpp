@@ -22,6 +22,7 @@
 #include "engine/ui/UiPrefabLoaders.h"
 #include "meta/TownContent.h"
 #include "monetization/ads/AdOverlay.h"
+#include "monetization/ads/AdsSettingsAsset.h"
 #include "monetization/ads/AdsSetup.h"
 #include "sdk/common/SdkSetup.h"
 #include "vehicle_race/RaceContent.h"
@@ -130,12 +131,17 @@ Module Sdk() {
 Module Ads() {
     return {"ads",
             [](engine::Engine& e, const engine::LaunchOptions&) {
+                // The settings record is read now, not when the facade is created: a broken
+                // file is bad data like any other and stops the start (its problems are
+                // logged), instead of a run without ads that ends as a success.
+                if (!Monetization::AdsManagement::AdsSettingsAsset::Get()) return false;
                 Monetization::AdsManagement::InstallAdSimulation(e);
                 // Draws the simulated ads over the game when there is a window.
                 Monetization::AdsManagement::InstallAdOverlay(e);
                 return true;
             },
-            nullptr};
+            nullptr,
+            /*badInput=*/true};
 }
 
 namespace {

@@ -20,7 +20,13 @@ bool NewLevelDataSO::Read(DataReader& root, NewLevelDataSO& out) {
         if (e.Required("level", level.level, 0, 100000) && !keys.insert(level.level).second)
             e.Error("level", "key " + std::to_string(level.level) + " is used twice");
         DataReader platforms = e.Field("platforms");
-        if (e.Has("platforms") && platforms.ExpectArray()) {
+        if (e.Has("platforms") && platforms.ExpectArray() && platforms.size() > kMaxSegments) {
+            // Every segment is built and raced through: a course this long would take the
+            // game minutes per second of racing.
+            e.Error("platforms", "a level has at most " + std::to_string(kMaxSegments) +
+                                     " segments; this one has " +
+                                     std::to_string(platforms.size()));
+        } else if (e.Has("platforms") && platforms.ExpectArray()) {
             platforms.ForEachElement([&](DataReader& p, size_t) {
                 int64_t v = 0;
                 if (p.GetEnum(*engine::EnumTable::Find("PlatformTypes"), v))
@@ -55,6 +61,8 @@ bool NewLevelDataSO::Read(DataReader& root, NewLevelDataSO& out) {
         (void)index;
         table.Data.push_back(std::move(level));
     });
+    if (root.Has("Data") && root.Field("Data").IsArray() && table.Data.empty())
+        root.Error("Data", "the level list is empty: the race needs at least one level");
     for (size_t i = 0; i < table.Data.size(); ++i)
         if (!keys.count(static_cast<int>(i)))
             root.Error("Data", "no level has the key " + std::to_string(i) +

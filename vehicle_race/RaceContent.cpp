@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "engine/data/DataReader.h"
 #include "engine/data/Prefab.h"
+#include "engine/data/Spelling.h"
+#include "engine/render/ModelLook.h"
 #include "vehicle_race/RaceDifficulty.h"
 #include "vehicle_race/RacePrefabLoaders.h"
 
@@ -17,6 +20,49 @@ namespace {
 // Reference tables shared by the race's loaders.
 constexpr const char* kVehicleNames = "Vehicles";
 constexpr const char* kTemplateNames = "platform templates";
+constexpr const char* kPaletteColours = "palette colours";
+
+// The tags the race's code compares (racers' rays and zones, computer racers, the bot): any
+// other tag on a template is a typo that silently turns a hazard or a platform into scenery.
+const std::vector<std::string>& RaceTags() {
+    static const std::vector<std::string> tags = {"Untagged",  "Plateform", "CarPusher",
+                                                  "StairSlope", "ClimbUp",  "Ball",
+                                                  "StickManPusher", "Glider", "Player"};
+    return tags;
+}
+
+// Every tag and look colour of a template's tree: tags against the race's, colour keys as uses
+// of the palettes' names (checked once the palettes are read).
+void CheckNames(const engine::PrefabNode& node, ContentLoad& load) {
+    const auto& tags = RaceTags();
+    if (std::find(tags.begin(), tags.end(), node.tag) == tags.end()) {
+        std::string msg = "unknown tag \"" + node.tag + "\"";
+        const std::string s = engine::spelling::Closest(node.tag, tags);
+        if (!s.empty()) msg += " (did you mean \"" + s + "\"?)";
+        load.errors().Error(node.file, node.pointer + "/tag",
+                            msg + ": the race reads no such tag");
+    }
+    for (const engine::PrefabComponent& c : node.components) {
+        if (c.typeName != "PlatformLook" || !c.fields.contains("parts") ||
+            !c.fields["parts"].is_array())
+            continue;
+        const auto& parts = c.fields["parts"];
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (!parts[i].is_object() || !parts[i].contains("color") ||
+                !parts[i]["color"].is_string())
+                continue;
+            const std::string color = parts[i]["color"].get<std::string>();
+            engine::Color fixed;
+            if (engine::ModelLook::ParseFixedColor(color, fixed)) continue;
+            load.names().Use(kPaletteColours, color, c.file,
+                             c.pointer + "/parts/" + std::to_string(i) + "/color",
+                             "no colour \"" + color +
+                                 "\" in the palettes (a segment's colour is \"#RRGGBB\" or a "
+                                 "key of every palette in platforms/palettes.json)");
+        }
+    }
+    for (const engine::PrefabNode& child : node.children) CheckNames(child, load);
+}
 
 // The SimplePlatform entry of a template's root, checked without building the template.
 void CheckTemplate(const engine::Prefab& prefab, PlatformTypes kind, DataErrors& errors) {
@@ -85,6 +131,7 @@ bool LoadLevels(ContentLoad& load, NewLevelDataSO& out) {
 bool LoadTemplates(ContentLoad& load, RaceContent::Templates& out) {
     RegisterRacePrefabLoaders();
     const size_t before = load.errors().errorCount();
+    std::set<std::string> checkedAssets;  // decorations shared by several templates
     for (int k = 0; k < kPlatformTypesCount; ++k) {
         const auto kind = static_cast<PlatformTypes>(k);
         const std::string path = load.File(static_cast<size_t>(k));
@@ -95,6 +142,9 @@ bool LoadTemplates(ContentLoad& load, RaceContent::Templates& out) {
         auto prefab = engine::Prefab::Load(path, load.errors());
         if (!prefab) continue;
         CheckTemplate(*prefab, kind, load.errors());
+        CheckNames(prefab->root(), load);
+        for (const auto& [file, asset] : prefab->assets())
+            if (checkedAssets.insert(file).second) CheckNames(asset->root(), load);
         out.push_back({kind, prefab});
         load.names().Define(kTemplateNames, ToString(kind));
     }
@@ -103,8 +153,9 @@ bool LoadTemplates(ContentLoad& load, RaceContent::Templates& out) {
 
 bool LoadPalettes(ContentLoad& load, RaceContent::Palettes& out) {
     const size_t before = load.errors().errorCount();
+    static constexpr const char* kVariants[] = {"city", "snow", "sand"};
     DataReader::ReadFile(load.File(0), load.errors(), [&](DataReader& root) {
-        for (const char* name : {"city", "snow", "sand"}) {
+        for (const char* name : kVariants) {
             const auto v = static_cast<platformVariant>(
                 engine::EnumTable::Find("platformVariant")->ValueOf(name).value_or(0));
             root.Object(name, [&](DataReader& p) {
@@ -113,6 +164,23 @@ bool LoadPalettes(ContentLoad& load, RaceContent::Palettes& out) {
                     if (value.Get(col)) out[v][key] = col;
                 });
             });
+        }
+        // Any level may use any template, so a key one palette lacks draws grey in its levels.
+        std::set<std::string> keys;
+        for (const auto& [variant, palette] : out)
+            for (const auto& [key, colour] : palette) keys.insert(key);
+        for (const std::string& key : keys) {
+            bool everywhere = true;
+            for (const char* name : kVariants) {
+                const auto v = static_cast<platformVariant>(
+                    engine::EnumTable::Find("platformVariant")->ValueOf(name).value_or(0));
+                if (!root.Has(name) || out[v].count(key)) continue;
+                everywhere = false;
+                root.Error(name, "no colour \"" + key +
+                                     "\", which another palette has (every palette needs the "
+                                     "same keys)");
+            }
+            if (everywhere) load.names().Define(kPaletteColours, key);
         }
     });
     return load.errors().errorCount() == before;
@@ -131,7 +199,8 @@ void RaceContent::Register(engine::ContentSet& set) {
     set.Register<VehicleDataSO>(kVehicles, {"vehicles.json"}, LoadVehicles, {kVehicleNames});
     set.Register<NewLevelDataSO>(kLevels, {"levels.json"}, LoadLevels);
     set.Register<Templates>(kPlatforms, TemplateFiles(), LoadTemplates);
-    set.Register<Palettes>(kPalettes, {"platforms/palettes.json"}, LoadPalettes);
+    set.Register<Palettes>(kPalettes, {"platforms/palettes.json"}, LoadPalettes,
+                           {kPaletteColours});
     set.Register<FormLookTable>(kFormLooks, {"form_looks.json"}, LoadFormLooks);
     set.Register<RaceDifficulty>(kDifficulty, {"difficulty.json"},
                                  [](ContentLoad& load, RaceDifficulty& out) {

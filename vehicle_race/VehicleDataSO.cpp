@@ -23,10 +23,39 @@ engine::StaticReset::Entry g_reset{"VehicleDataSO", [] {
                                        g_copiedLoad = 0;
                                    }};
 
+// A speed of 0 keeps a form still on such platforms, as authored; a negative one would drive
+// it back towards the start.
+void ReadSpeed(DataReader& r, const char* key, float& out, float max, bool required) {
+    float v = 0.f;
+    if (!(required ? r.Required(key, v) : r.Optional(key, v))) return;
+    if (v < 0.f)
+        r.Error(key, "a speed cannot be negative (0 keeps the form still)");
+    else if (v > max)
+        r.Error(key, "a speed of " + r.Field(key).value().dump() + " is beyond the " +
+                         std::to_string(static_cast<int>(max)) + " a form may have");
+    else
+        out = v;
+}
+
+// A size the racer's capsule and rays are built from: at 0 a racer falls through the course or
+// never sees the platform ahead, and the race does not end.
+void ReadSize(DataReader& r, const char* key, float& out, float max, const char* what) {
+    float v = 0.f;
+    if (!r.Required(key, v)) return;
+    if (v <= 0.f)
+        r.Error(key, std::string(what) + " must be more than 0");
+    else if (v > max)
+        r.Error(key, std::string(what) + " of " + r.Field(key).value().dump() +
+                         " is beyond the " + std::to_string(static_cast<int>(max)) +
+                         " a form may have");
+    else
+        out = v;
+}
+
 void ReadRow(DataReader& r, behaviourStat& row) {
     r.RequiredEnum("behaviour", "behaviour", row.behaviour);
-    r.Required("moveForwardSpeed", row.moveForwardSpeed, -1000.f, 1000.f);
-    r.Optional("climUpSpeed", row.climUpSpeed, -100.f, 100.f);
+    ReadSpeed(r, "moveForwardSpeed", row.moveForwardSpeed, 1000.f, true);
+    ReadSpeed(r, "climUpSpeed", row.climUpSpeed, 100.f, false);
     r.Optional("XRotation", row.XRotation);
     row.isgravity = true;
     r.Optional("isgravity", row.isgravity);
@@ -36,10 +65,10 @@ void ReadRow(DataReader& r, behaviourStat& row) {
 }
 
 void ReadStats(DataReader& r, Vehicle& v) {
-    r.Required("colliderRadius", v.colliderRadius, 0.f, 10.f);
-    r.Required("height", v.height, 0.f, 20.f);
-    r.Required("raycastForward", v.raycastForward, 0.f, 50.f);
-    r.Required("raycastbottom", v.raycastbottom, 0.f, 50.f);
+    ReadSize(r, "colliderRadius", v.colliderRadius, 10.f, "the capsule's radius");
+    ReadSize(r, "height", v.height, 20.f, "the capsule's height");
+    ReadSize(r, "raycastForward", v.raycastForward, 50.f, "the forward ray's length");
+    ReadSize(r, "raycastbottom", v.raycastbottom, 50.f, "the downward ray's length");
     r.Optional("AnimationTreeNumber", v.AnimationTreeNumber);
     r.Optional("upgradeFactor", v.upgradeFactor, 0.f, 100.f);
     r.Optional("CamYRotation", v.CamYRotation, -360.f, 360.f);
@@ -74,6 +103,10 @@ bool VehicleDataSO::Read(DataReader& root, VehicleDataSO& out) {
             ReadRow(s, stat);
             row.behaviourStats.push_back(stat);
         });
+        if (e.Has("behaviourStats") && e.Field("behaviourStats").IsArray() &&
+            row.behaviourStats.empty())
+            e.Error("behaviourStats",
+                    "a form needs at least one movement row: without one it moves nowhere");
         e.Object("stats", [&](DataReader& s) { ReadStats(s, row.stats); });
         // Designer notes travel with the row.
         e.Ignore("notes");

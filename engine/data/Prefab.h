@@ -68,6 +68,9 @@ public:
 
     const std::string& file() const { return file_; }
     const PrefabNode& root() const { return root_; }
+    // Prefab files named by component fields (decorations, particles...), by resolved path,
+    // those of nested prefabs included.
+    const std::map<std::string, std::shared_ptr<const Prefab>>& assets() const { return assets_; }
 
 private:
     friend class PrefabLoader;

@@ -1,12 +1,12 @@
 #include "monetization/settings/AdsSetting.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string_view>
+
+#include "engine/platform/InputFile.h"
 
 namespace Monetization::AdsManagement {
 
@@ -218,15 +218,16 @@ AdsSettingLoadResult ParseAdsSetting(const std::string& jsonText, const std::str
 }
 
 AdsSettingLoadResult LoadAdsSetting(const std::string& path, AdsSetting& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    constexpr size_t kMaxBytes = 1u << 20;  // a record of a few dozen fields
+    std::string text, detail;
+    const auto status = engine::InputFile::ReadAll(path, kMaxBytes, text, detail);
+    if (status != engine::InputFile::Status::Read) {
         AdsSettingLoadResult result;
-        result.errors.push_back(path + ": cannot be read");
+        result.errors.push_back(path + ": " +
+                                engine::InputFile::Describe(status, detail, kMaxBytes));
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseAdsSetting(text.str(), path, out);
+    return ParseAdsSetting(text, path, out);
 }
 
 }  // namespace Monetization::AdsManagement

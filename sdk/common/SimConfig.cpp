@@ -1,11 +1,11 @@
 #include "sdk/common/SimConfig.h"
 
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
 
 #include "engine/core/StaticReset.h"
+#include "engine/platform/InputFile.h"
 
 namespace sdk {
 namespace {
@@ -129,14 +129,14 @@ const json& SimConfig::Section(std::string_view name) const {
 
 bool SimConfig::Load(const std::string& path, const std::vector<std::string>& overrides,
                      std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": cannot be read");
+    constexpr size_t kMaxBytes = 1u << 20;  // settings of a few simulators
+    std::string text, detail;
+    const auto status = engine::InputFile::ReadAll(path, kMaxBytes, text, detail);
+    if (status != engine::InputFile::Status::Read) {
+        errors.push_back(path + ": " + engine::InputFile::Describe(status, detail, kMaxBytes));
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), path, overrides, errors);
+    return LoadText(text, path, overrides, errors);
 }
 
 bool SimConfig::LoadText(const std::string& text, const std::string& source,

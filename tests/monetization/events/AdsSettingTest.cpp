@@ -116,7 +116,7 @@ TEST(AdsSettingTest, TheSdkKeyNeverAppearsInMessagesAndCanComeFromTheEnvironment
 TEST(AdsSettingTest, MissingFileAndBrokenJson) {
     AdsSetting s;
     auto r = LoadAdsSetting("/nonexistent/ads.json", s);
-    ASSERT_EQ(r.errors, std::vector<std::string>{"/nonexistent/ads.json: cannot be read"});
+    ASSERT_EQ(r.errors, std::vector<std::string>{"/nonexistent/ads.json: does not exist"});
     r = ParseAdsSetting("[]", "ads.json", s);
     ASSERT_EQ(r.errors, std::vector<std::string>{"ads.json: : expected an object, found array"});
 }

@@ -292,12 +292,14 @@ TEST_P(RewardOrderings, TheBotIsPaidAtMostOnce) {
     ads->onRewardedDismiss.AddListener([&] { ++answers; });
 
     bool played = false, nextRace = false;
-    int winCash = -1, offer = -1, levelCash = -1;
+    int winCash = -1, offer = -1, levelCash = -1, nextRaceCash = -1;
     for (int frame = 0; frame < 60 * 150 && !nextRace; ++frame) {
         Frames(1);
         CloseInterstitials();
         if (ActiveScene() != kRaceScene || !UiManager::instance) continue;
         if (manager().GetInstanceID() != firstScene) {
+            // What the next race starts with, before the bot spends on its menu.
+            if (nextRaceCash < 0) nextRaceCash = PrefsManager::UserCash();
             nextRace = manager().started();
             continue;
         }
@@ -328,7 +330,7 @@ TEST_P(RewardOrderings, TheBotIsPaidAtMostOnce) {
     EXPECT_TRUE(nextRace) << "the bot went on to the next race";
     EXPECT_EQ(answers, 1) << "one answer for one ad";
     const int paid = GetParam().pays ? offer - levelCash : 0;
-    EXPECT_EQ(PrefsManager::UserCash(), winCash + paid);
+    EXPECT_EQ(nextRaceCash, winCash + paid);
 }
 
 INSTANTIATE_TEST_SUITE_P(
