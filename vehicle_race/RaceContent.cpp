@@ -140,7 +140,11 @@ bool LoadTemplates(ContentLoad& load, RaceContent::Templates& out) {
             continue;
         }
         auto prefab = engine::Prefab::Load(path, load.errors());
-        if (!prefab) continue;
+        if (!prefab) {
+            // The file's own problems say why; every level using the kind need not repeat it.
+            load.names().Define(kTemplateNames, ToString(kind));
+            continue;
+        }
         CheckTemplate(*prefab, kind, load.errors());
         CheckNames(prefab->root(), load);
         for (const auto& [file, asset] : prefab->assets())

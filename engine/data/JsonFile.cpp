@@ -1,5 +1,6 @@
 #include "engine/data/JsonFile.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/platform/InputFile.h"
@@ -58,7 +59,7 @@ public:
     bool key(string_t& k) override {
         Frame& f = open_.back();
         if (f.value->contains(k)) {
-            errors_.Error(file_, JsonFile::Append(Pointer(), k),
+            errors_.Error(file_, JsonFile::Append(Pointer(open_.size() - 1), k),
                           "the key \"" + k + "\" is written twice in this object (one would "
                           "be lost)");
             return false;
@@ -85,10 +86,11 @@ private:
         std::string token;     // "/key" or "/index" of the element being read
     };
 
-    // The pointer of the open containers' current elements.
-    std::string Pointer() const {
+    // The pointer of the current elements of the first `frames` open containers (all of them
+    // by default): where the innermost of those containers is being read.
+    std::string Pointer(size_t frames = SIZE_MAX) const {
         std::string p;
-        for (const Frame& f : open_) p += f.token;
+        for (size_t i = 0; i < open_.size() && i < frames; ++i) p += open_[i].token;
         return p;
     }
     // The pointer of the value being read now: in an array, the next element.

@@ -259,6 +259,39 @@ TEST(RunFilesTest, AStoreAnotherProgramKeepsLockedIsUsedInMemoryAndTheHolderName
     EXPECT_TRUE(StoreIntact(store));
 }
 
+// Data the game cannot run on stops the start before anything is played or stored: the line
+// names the file, the pointer and the problem, and the status is the bad-input one.
+TEST(RunFilesTest, BrokenDataStopsTheStartWithItsLineAndStatus2) {
+    testsupport::TempDir dir;
+    const std::string store = dir.File("p.db");
+    SeedStore(store);
+    const std::string data = CopyData(dir);
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"levels.json", R"({"Data": []})",
+         "levels.json: /Data: the level list is empty: the race needs at least one level"},
+        // Before, the ads were only left off and the run ended as a success.
+        {"ads_settings.json", R"({"interstitialGap": "soon"})",
+         "ads_settings.json: /interstitialGap: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string shipped = Read(data + "/" + c.file);
+        WriteFile(data + "/" + c.file, c.text);
+        auto r = RunProgram(kProgram, {"--headless", "--autoplay", "--frames", "600", "--data",
+                                       data, "--prefs", store});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find(data + "/" + c.line), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("frames"), std::string::npos) << "no run: " << r.out;
+        WriteFile(data + "/" + c.file, shipped);
+    }
+    EXPECT_TRUE(StoreIntact(store));
+}
+
 TEST(RunFilesTest, ExitStatusFollowsOneRule) {
     testsupport::TempDir dir;
     const std::string store = dir.File("p.db");
@@ -269,6 +302,9 @@ TEST(RunFilesTest, ExitStatusFollowsOneRule) {
     const std::string badData = dir.File("bad");
     fs::copy(data, badData, fs::copy_options::recursive);
     WriteFile(badData + "/levels.json", "{\"Data\": [{\"platforms\": [\"Nowhere\"]}]}");
+    const std::string badAds = dir.File("badads");
+    fs::copy(data, badAds, fs::copy_options::recursive);
+    WriteFile(badAds + "/ads_settings.json", "{\"interstitialGap\": \"soon\"}");
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -284,6 +320,7 @@ TEST(RunFilesTest, ExitStatusFollowsOneRule) {
         {"a bad --sim value", {"--frames", "5", "--sim", "admob.profile=sometimes"}, 2},
         {"a scene the game lacks", {"--frames", "5", "--scene", "9"}, 2},
         {"broken data", {"--frames", "5", "--data", badData}, 2},
+        {"broken ads settings", {"--frames", "5", "--data", badAds}, 2},
         {"an events log in a missing folder", {"--frames", "5", "--events-log", dir.File("no/e.jsonl")}, 2},
         {"a screenshot in a missing folder",
          {"--frames", "5", "--screenshot", dir.File("no/s.png")}, 2},
