@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "engine/data/JsonFile.h"
 #include "engine/platform/InputFile.h"
 
 namespace Monetization::AdsManagement {
@@ -182,15 +183,20 @@ AdsSettingLoadResult ParseAdsSetting(const std::string& jsonText, const std::str
                                      AdsSetting& out) {
     AdsSettingLoadResult result;
     Reader reader{sourceName, result.errors};
-    json root;
-    try {
-        root = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
-        // Only the position: the parser's own message quotes the input near the fault, which
-        // may be the SDK key.
-        reader.Fail("", "not valid JSON (syntax error at byte " + std::to_string(e.byte) + ")");
+    engine::DataErrors parse;
+    if (!engine::JsonFile::Parse(jsonText, sourceName, parse)) {
+        for (const engine::DataProblem& p : parse.problems()) {
+            // A syntax error only by its position: the parser's own message quotes the input
+            // near the fault, which may be the SDK key.
+            if (p.where.rfind("line ", 0) == 0)
+                reader.Fail("", "not valid JSON (syntax error at " + p.where + ")");
+            else
+                reader.Fail(p.where, p.message);
+        }
         return result;
     }
+    // Read again in the file's order, which the problems are listed in; the text is sound.
+    json root = json::parse(jsonText, nullptr, false);
     if (!root.is_object()) {
         reader.Fail("", "expected an object, found " + std::string(root.type_name()));
         return result;

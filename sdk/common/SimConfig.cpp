@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/StaticReset.h"
+#include "engine/data/JsonFile.h"
 #include "engine/platform/InputFile.h"
 
 namespace sdk {
@@ -142,14 +143,15 @@ bool SimConfig::Load(const std::string& path, const std::vector<std::string>& ov
 bool SimConfig::LoadText(const std::string& text, const std::string& source,
                          const std::vector<std::string>& overrides,
                          std::vector<std::string>& errors) {
-    json raw;
-    try {
-        raw = json::parse(text);
-    } catch (const json::parse_error& e) {
-        errors.push_back(source + ": not valid JSON: " + e.what());
+    engine::DataErrors parse;
+    auto raw = engine::JsonFile::Parse(text, source, parse);
+    if (!raw) {
+        for (const engine::DataProblem& p : parse.problems())
+            errors.push_back(source + ": not valid JSON: " +
+                             (p.where.empty() ? "" : p.where + ": ") + p.message);
         return false;
     }
-    return Apply(std::move(raw), source, overrides, errors);
+    return Apply(std::move(*raw), source, overrides, errors);
 }
 
 bool SimConfig::LoadDefaults(const std::vector<std::string>& overrides,

@@ -277,6 +277,11 @@ TEST(RunFilesTest, BrokenDataStopsTheStartWithItsLineAndStatus2) {
         // Before, the ads were only left off and the run ended as a success.
         {"ads_settings.json", R"({"interstitialGap": "soon"})",
          "ads_settings.json: /interstitialGap: "},
+        // Before, these two aborted the program.
+        {"ads_settings.json", R"({"interstitialGap": 1e400})",
+         "ads_settings.json: /interstitialGap: the number 1e400 is too large to read"},
+        {"sdk_sim.json", R"({"admob": {"fillRate": 1e400}})",
+         "sdk_sim.json: not valid JSON: /admob/fillRate: the number 1e400 is too large to read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
