@@ -4,8 +4,10 @@
 // (data/platforms/<Kind>.json), the palettes of the level looks and the forms' models
 // (data/form_looks.json). Besides each file's own
 // checks, the loaders declare the names they define and use, so the set reports a level naming
-// a kind without a template or a form without a vehicle row; the template loader reports a
-// template without an end point, the vehicle loader a form missing from its table.
+// a kind without a template, a form without a vehicle row or a segment colour no palette has;
+// the template loader reports a template without an end point and a tag the race does not
+// read, the palette loader a key one palette lacks, the vehicle loader a form missing from its
+// table.
 #include <map>
 #include <string>
 #include <vector>
