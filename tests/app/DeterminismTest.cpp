@@ -156,14 +156,16 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, in
 }
 
 // Regenerate on purpose only (see the top of this file).
-// Both last changed when the town came into the run: near the end of the 150 s the race bot
+// The events last changed when cash spent on a speed upgrade began to be stored at the
+// purchase, so the events' cash balance is the real one. Both changed before when the town came
+// into the run: near the end of the 150 s the race bot
 // takes the town control on the fourth level's menu, and the walker is sampled in the town.
 // (Before that, with the race content: new vehicle rows and level table, the plane skimming the
 // ground, the opponents' reaction bands and the race interface's name labels; when the autoplay
 // bot's taps on the screens began to come with the next frame's input, as a person's do; and
 // when the finish gate was made as tall as the sky.)
 constexpr uint64_t kGoldenPositions = 0xc5a62eb8dd684e19ull;
-constexpr uint64_t kGoldenEvents = 0x2768c98d1ae708aeull;
+constexpr uint64_t kGoldenEvents = 0x197f68a0c1ec1774ull;
 
 TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
@@ -186,8 +188,9 @@ TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
 
 // The town entered from the command line: its bot pays into the first stall, takes the ATM's
 // rewarded ad, buys the first building and leaves by the exit button; the races after it.
+// (The events last changed when upgrade purchases began to store the cash at once.)
 constexpr uint64_t kGoldenTownPositions = 0x2d8288f0dc984982ull;
-constexpr uint64_t kGoldenTownEvents = 0xe9f75f05ca4b2946ull;
+constexpr uint64_t kGoldenTownEvents = 0x5c94330a817bc126ull;
 
 TEST(Determinism, AFixedSeedTownRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
