@@ -20,6 +20,40 @@
 
 namespace engine {
 
+namespace {
+// By physical position, so WASD is the same hand shape on every keyboard layout.
+bool GameKey(SDL_Scancode code, Key& key) {
+    switch (code) {
+        case SDL_SCANCODE_LEFT:
+            key = Key::Left;
+            return true;
+        case SDL_SCANCODE_RIGHT:
+            key = Key::Right;
+            return true;
+        case SDL_SCANCODE_UP:
+            key = Key::Up;
+            return true;
+        case SDL_SCANCODE_DOWN:
+            key = Key::Down;
+            return true;
+        case SDL_SCANCODE_A:
+            key = Key::A;
+            return true;
+        case SDL_SCANCODE_D:
+            key = Key::D;
+            return true;
+        case SDL_SCANCODE_W:
+            key = Key::W;
+            return true;
+        case SDL_SCANCODE_S:
+            key = Key::S;
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 std::unique_ptr<GameWindow> OpenGameWindow(Engine& engine, const GameWindowOptions& options,
                                            std::string& error) {
     return SdlGameWindow::Open(engine, options, error);
@@ -193,8 +227,11 @@ bool SdlGameWindow::Intercepted(int id, Vector2 pos, PointerPhase p) {
 void SdlGameWindow::SetPaused(bool paused) {
     if (paused) {
         // A press cut off by the pause must not click later.
-        if (EventSystem* es = EventSystem::current())
+        // Nor may a key whose release goes to another window keep the game moving.
+        if (EventSystem* es = EventSystem::current()) {
             for (int id : es->HeldPointers()) es->PointerCancel(id);
+            es->ReleaseKeys();
+        }
         fingers_.clear();
         captured_.clear();
     }
@@ -263,6 +300,10 @@ void SdlGameWindow::HandleEvent(const SDL_Event& e) {
             if (es && e.key.keysym.sym == SDLK_BACKSPACE) es->FeedBackspace();
             if (es && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
                 es->FeedEnter();
+            if (Key k; es && GameKey(e.key.keysym.scancode, k)) es->KeyDown(k);
+            break;
+        case SDL_KEYUP:
+            if (Key k; es && GameKey(e.key.keysym.scancode, k)) es->KeyUp(k);
             break;
         case SDL_TEXTINPUT:
             if (es) es->FeedText(e.text.text);

@@ -1,10 +1,10 @@
 #pragma once
 // The game's window on SDL2 with an OpenGL 3.3 core context (through libepoxy): portrait
 // 540 x 960 by default (scaled down to fit a smaller display), resizable, high-DPI aware, vsync.
-// It feeds the mouse (the primary touch), touch screens and typed text to the EventSystem,
-// toggles fullscreen on F11, reports focus loss and minimising as application pause (and
-// coming back as resume), and treats closing the window as pause then quit. A haptic device,
-// when there is one, becomes the Vibration backend.
+// It feeds the mouse (the primary touch), touch screens, typed text and the held movement keys
+// (arrows, WASD) to the EventSystem, toggles fullscreen on F11, reports focus loss and
+// minimising as application pause (and coming back as resume), and treats closing the window as
+// pause then quit. A haptic device, when there is one, becomes the Vibration backend.
 #include <cstdint>
 #include <map>
 #include <memory>

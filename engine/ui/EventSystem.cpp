@@ -343,6 +343,18 @@ void EventSystem::FeedText(std::string_view text) {
     if (InputField* f = FocusedField(selected_.get())) f->AppendText(text);
 }
 
+bool EventSystem::IsTyping() const {
+    return FocusedField(selected_.get()) != nullptr;
+}
+
+void EventSystem::KeyDown(Key key) {
+    if (!IsTyping()) heldKeys_ |= 1u << static_cast<int>(key);
+}
+
+void EventSystem::KeyUp(Key key) {
+    heldKeys_ &= ~(1u << static_cast<int>(key));
+}
+
 void EventSystem::FeedBackspace() {
     if (InputField* f = FocusedField(selected_.get())) f->Backspace();
 }

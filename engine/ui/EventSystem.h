@@ -20,6 +20,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/EventInterfaces.h"
+#include "engine/ui/KeyboardInput.h"
 
 namespace engine {
 
@@ -77,6 +78,12 @@ public:
     void FeedText(std::string_view utf8);
     void FeedBackspace();
     void FeedEnter();
+    // Keys held for the game (KeyboardInput). A press while an input field takes the typing is
+    // the field's, not the game's; a release always counts. ReleaseKeys when the window loses
+    // the keyboard, as the releases will not come.
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+    void ReleaseKeys() { heldKeys_ = 0; }
 
     // ---- queries ---------------------------------------------------------------------------
     // Raycast targets under a screen point, front to back.
@@ -93,6 +100,9 @@ public:
     bool HeldThisFrame(int pointerId) const;
     bool DownThisFrame(int pointerId) const;
     bool UpThisFrame(int pointerId) const;
+    bool IsKeyHeld(Key key) const { return (heldKeys_ >> static_cast<int>(key)) & 1u; }
+    // An input field has the focus: typed keys are its.
+    bool IsTyping() const;
 
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(GameObject* go);
@@ -130,6 +140,7 @@ private:
     Ref<GameObject> selected_;
     int64_t endedFrame_ = 0;
     int lastPrimary_ = kMouse;
+    uint32_t heldKeys_ = 0;  // bit per Key
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/KeyboardInput.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -18,6 +19,21 @@ void Joystick::OnEnable() {
 
 void Joystick::OnDisable() {
     ResetStick();
+}
+
+Vector2 Joystick::Direction() const {
+    if (isHeld()) return input_;
+    if (!isActiveAndEnabled()) return {};
+    return Shape(KeyboardInput::MovementAxes());
+}
+
+void Joystick::Update() {
+    if (isHeld()) return;
+    const Vector2 keys = Direction();
+    RectTransform* ring = Ring();
+    if (keys == input_ || !ring) return;
+    input_ = keys;
+    PlaceHandle(keys, ring->rect().size() * 0.5f);
 }
 
 RectTransform* Joystick::Ring() const {
@@ -76,15 +92,19 @@ void Joystick::Track(Vector2 screen) {
     const UiRect r = ring->rect();
     const Vector2 radius = r.size() * 0.5f;
     if (radius.x <= 0.f || radius.y <= 0.f) return;
-    Vector2 in{(local.x - r.center().x) / radius.x, (local.y - r.center().y) / radius.y};
+    input_ = Shape({(local.x - r.center().x) / radius.x, (local.y - r.center().y) / radius.y});
+    PlaceHandle(input_, radius);
+}
+
+Vector2 Joystick::Shape(Vector2 in) const {
     if (axisOptions == AxisOptions::Horizontal) in.y = 0;
     if (axisOptions == AxisOptions::Vertical) in.x = 0;
     const float m = in.magnitude();
-    if (m <= deadZone || m == 0.f)
-        in = {};
-    else if (m > 1.f)
-        in = in / m;
-    input_ = in;
+    if (m <= deadZone || m == 0.f) return {};
+    return m > 1.f ? in / m : in;
+}
+
+void Joystick::PlaceHandle(Vector2 in, Vector2 radius) {
     handleOffset_ = {in.x * radius.x * handleRange, in.y * radius.y * handleRange};
     if (RectTransform* h = handle.get()) h->SetAnchoredPosition(handleOffset_);
 }

@@ -6,6 +6,10 @@
 // centre divided by the ring's radius: each in [-1, 1], the vector at most 1 long, 0 inside
 // deadZone. Releasing (or hiding the joystick) resets everything to 0.
 //
+// While no pointer holds it, the movement keys (KeyboardInput: arrows and WASD) push it the
+// same way, a diagonal kept 1 long, so a desktop player walks with the keyboard; the handle
+// follows them.
+//
 // Fixed: the ring stays where it is authored. Floating: the ring jumps to the press point and
 // is hidden while the joystick is not held.
 #include "engine/core/Component.h"
@@ -35,9 +39,9 @@ public:
 
     Joystick() = default;
 
-    float Horizontal() const { return input_.x; }
-    float Vertical() const { return input_.y; }
-    Vector2 Direction() const { return input_; }
+    float Horizontal() const { return Direction().x; }
+    float Vertical() const { return Direction().y; }
+    Vector2 Direction() const;
     bool isHeld() const { return pointerId_ != kNoPointer; }
     // Handle offset from the ring's centre, canvas units (what the handle is drawn at).
     Vector2 handlePosition() const { return handleOffset_; }
@@ -45,6 +49,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
     void OnPointerDown(PointerEventData& eventData) override;
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
@@ -55,6 +60,9 @@ private:
     static constexpr int kNoPointer = -1000;
     RectTransform* Ring() const;
     void Track(Vector2 screen);
+    // Axis options, dead zone and the unit length applied to a raw input.
+    Vector2 Shape(Vector2 in) const;
+    void PlaceHandle(Vector2 in, Vector2 radius);
     void ResetStick();
 
     Vector2 input_{};

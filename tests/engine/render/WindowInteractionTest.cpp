@@ -127,6 +127,52 @@ TEST_F(WindowInteraction, TouchTapsAndTheJoystickFollowsADrag) {
     EXPECT_EQ(stick->Horizontal(), 0.f);
 }
 
+void PushKey(Uint32 type, SDL_Scancode code, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(WindowInteraction, ArrowsAndWasdPushTheJoystickUntilFocusIsLost) {
+    RectTransform* canvas = MakeCanvas();
+    auto* area = Centred(canvas, "Stick", {0, -400}, {600, 600});
+    area->gameObject()->AddComponent<Image>()->color = Color{1, 1, 1, 0.1f};
+    auto* stick = area->gameObject()->AddComponent<Joystick>();
+    stick->background = Centred(area, "Ring", {0, 0}, {300, 300});
+    Frames(1);
+
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+    Frames(1);
+    EXPECT_EQ(stick->Horizontal(), 1.f);
+    EXPECT_EQ(stick->Vertical(), 0.f);
+    // Keys count by position: W is the key in W's place, whatever letter the layout gives it.
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_z);
+    Frames(1);
+    EXPECT_NEAR(stick->Horizontal(), 0.7071f, 1e-4f);
+    EXPECT_NEAR(stick->Vertical(), 0.7071f, 1e-4f);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_W, SDLK_z);
+    Frames(1);
+    EXPECT_EQ(stick->Direction(), Vector2{});
+
+    // A key still down when the window loses focus lets go: its release goes elsewhere.
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_q);
+    Frames(1);
+    EXPECT_EQ(stick->Horizontal(), -1.f);
+    SDL_Event w{};
+    w.type = SDL_WINDOWEVENT;
+    w.window.windowID = SDL_GetWindowID(window_->window());
+    w.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&w);
+    w.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&w);
+    Frames(1);
+    EXPECT_EQ(stick->Direction(), Vector2{});
+}
+
 TEST_F(WindowInteraction, TypingGoesToTheFocusedField) {
     RectTransform* canvas = MakeCanvas();
     auto* fieldRt = Centred(canvas, "Name", {0, 0}, {700, 140});

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "engine/core/Transform.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/KeyboardInput.h"
+#include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
@@ -15,7 +20,7 @@ class JoystickTest : public UiTest {
 protected:
     // A 600 x 600 touch area at the bottom left with a ring of radius 100 units in its middle.
     Joystick* Build(Joystick::Type type = Joystick::Type::Fixed) {
-        Canvas* canvas = MakeCanvas();
+        canvas = MakeCanvas();
         auto* area = RectTransform::Create("Joystick", Rect(canvas));
         area->Set({0, 0}, {0, 0}, {0, 0}, {0, 0}, {600, 600});
         area->gameObject()->AddComponent<Image>()->color = Color::clear();
@@ -38,6 +43,7 @@ protected:
     }
     // Screen pixels of the ring's centre at canvas scale s.
     Vector2 Centre() const { return ring->screenCenter(); }
+    Canvas* canvas = nullptr;
     RectTransform* ring = nullptr;
     RectTransform* knob = nullptr;
 };
@@ -139,6 +145,98 @@ TEST_F(JoystickTest, HidingTheJoystickReleasesIt) {
     j->gameObject()->SetActive(false);
     EXPECT_EQ(j->Direction(), Vector2{});
     EXPECT_FALSE(j->isHeld());
+}
+
+struct KeysCase {
+    const char* name;
+    std::initializer_list<Key> held;
+    float h, v;
+};
+
+TEST_F(JoystickTest, ArrowsAndWasdPushTheStickWhenNoPointerHoldsIt) {
+    Joystick* j = Build();
+    constexpr float d = 0.70710678f;
+    const KeysCase cases[] = {
+        {"right", {Key::Right}, 1, 0},
+        {"D", {Key::D}, 1, 0},
+        {"left", {Key::Left}, -1, 0},
+        {"A", {Key::A}, -1, 0},
+        {"up", {Key::Up}, 0, 1},
+        {"W", {Key::W}, 0, 1},
+        {"down", {Key::Down}, 0, -1},
+        {"S", {Key::S}, 0, -1},
+        {"left and right cancel", {Key::Left, Key::Right}, 0, 0},
+        {"A and D cancel", {Key::A, Key::D}, 0, 0},
+        {"up and S cancel", {Key::Up, Key::S}, 0, 0},
+        {"arrow and letter agree", {Key::Right, Key::D}, 1, 0},
+        {"diagonal keeps length 1", {Key::Up, Key::Left}, -d, d},
+        {"WASD diagonal", {Key::S, Key::D}, d, -d},
+        {"three keys", {Key::W, Key::A, Key::D}, 0, 1},
+    };
+    for (const KeysCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Key k : c.held) es.KeyDown(k);
+        for (Key k : c.held) EXPECT_TRUE(KeyboardInput::GetKey(k));
+        EXPECT_NEAR(j->Horizontal(), c.h, 1e-5f);
+        EXPECT_NEAR(j->Vertical(), c.v, 1e-5f);
+        EXPECT_FALSE(j->isHeld());
+        t.Frames(1);  // the handle follows the keys as it follows a drag
+        EXPECT_NEAR(knob->anchoredPosition().x, c.h * 100.f, 1e-2f);
+        EXPECT_NEAR(knob->anchoredPosition().y, c.v * 100.f, 1e-2f);
+        for (Key k : c.held) es.KeyUp(k);
+        EXPECT_EQ(j->Direction(), Vector2{});
+        t.Frames(1);
+        EXPECT_EQ(knob->anchoredPosition(), Vector2{});
+    }
+}
+
+TEST_F(JoystickTest, KeysYieldToADragAndToHidingAndReleaseTogether) {
+    Joystick* j = Build();
+    es.KeyDown(Key::Left);
+    EXPECT_EQ(j->Horizontal(), -1.f);
+    // A drag wins while it lasts; the held key counts again once the finger lifts.
+    const Vector2 c = Centre();
+    es.PointerDown(0, c + Vector2{0, 50});
+    EXPECT_EQ(j->Horizontal(), 0.f);
+    EXPECT_NEAR(j->Vertical(), 0.5f, 1e-4f);
+    es.PointerUp(0, c);
+    EXPECT_EQ(j->Horizontal(), -1.f);
+    // The joystick's options shape the keys as they shape a drag.
+    j->axisOptions = Joystick::AxisOptions::Vertical;
+    EXPECT_EQ(j->Direction(), Vector2{});
+    j->axisOptions = Joystick::AxisOptions::Both;
+    j->gameObject()->SetActive(false);
+    EXPECT_EQ(j->Direction(), Vector2{});
+    j->gameObject()->SetActive(true);
+    es.KeyDown(Key::W);
+    EXPECT_NEAR(j->Vertical(), 0.7071f, 1e-4f);
+    // Focus lost: the releases go to another window, so everything lets go at once.
+    es.ReleaseKeys();
+    EXPECT_FALSE(KeyboardInput::GetKey(Key::Left));
+    EXPECT_FALSE(KeyboardInput::GetKey(Key::W));
+    EXPECT_EQ(j->Direction(), Vector2{});
+}
+
+TEST_F(JoystickTest, KeysTypedIntoAFieldDoNotMoveTheStick) {
+    Joystick* j = Build();
+    Image* box = ImageAt(canvas, "Name", {0, 600}, {600, 100});
+    auto* field = box->gameObject()->AddComponent<InputField>();
+    auto* textRt = RectTransform::Create("Text", Rect(box));
+    field->textComponent = textRt->gameObject()->AddComponent<Text>();
+    t.Frames(1);
+    es.KeyDown(Key::D);  // held before the field takes the typing
+    es.TapOn(field);
+    ASSERT_TRUE(field->isFocused());
+    es.KeyDown(Key::W);
+    es.FeedText("w");
+    EXPECT_EQ(field->text(), "w");
+    EXPECT_FALSE(KeyboardInput::GetKey(Key::W));
+    EXPECT_EQ(j->Direction(), Vector2{});
+    es.KeyUp(Key::W);
+    es.FeedEnter();  // ends the edit
+    ASSERT_FALSE(field->isFocused());
+    EXPECT_EQ(j->Horizontal(), 1.f);
+    EXPECT_EQ(j->Vertical(), 0.f);
 }
 
 }  // namespace
