@@ -5,8 +5,8 @@
 
 #include "dino_race/DataManager.h"
 #include "dino_race/DinoProgress.h"
+#include "dino_race/DinoUpgrades.h"
 #include "dino_race/SoundManager.h"
-#include "dino_race/ui/DinoUpgrades.h"
 #include "dino_race/ui/UIManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
@@ -59,4 +59,19 @@ void DinoUpgradeCardHandler::PerformUpgrade() {
         ui->InitializeUpgradeCards(true);
         ui->RefreshGold();
     }
+}
+
+std::vector<DinoUpgradeData> DinoUpgradeCardHandler::Offers() {
+    std::vector<DinoUpgradeData> out;
+    for (DinoType t : DinoUpgrades::Unlocked()) {
+        const int level = DinoUpgrades::Level(t);
+        if (level >= DinoUpgrades::MaxLevel()) continue;
+        DinoUpgradeData d;
+        d.dinoType = t;
+        d.currentLevel = level;
+        d.priceForNextUpgrade =
+            DataManager::instance ? DataManager::instance->GetDinoUpgradePrice(t, level + 1) : 50;
+        out.push_back(d);
+    }
+    return out;
 }

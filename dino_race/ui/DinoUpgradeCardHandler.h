@@ -1,6 +1,8 @@
 #pragma once
 // One upgrade card of the main menu: a species' picture, its next level and the price in gold.
 // Buying raises the species' stored level (DinoUpgrades) and refreshes every card.
+#include <vector>
+
 #include "dino_race/DinoEnums.h"
 #include "engine/core/Behaviour.h"
 
@@ -37,4 +39,8 @@ public:
     void UpgradeDino(bool watchAd);
     // Pays the price in gold when there is enough and raises the stored level.
     void PerformUpgrade();
+
+    // The records the cards offer: every unlocked species that can still grow, at
+    // DataManager's price for its next level.
+    static std::vector<DinoUpgradeData> Offers();
 };

@@ -8,7 +8,7 @@
 #include "dino_race/MainController.h"
 #include "dino_race/SoundManager.h"
 #include "dino_race/ui/DinoSwitchingButton.h"
-#include "dino_race/ui/DinoUpgrades.h"
+#include "dino_race/DinoUpgrades.h"
 #include "dino_race/ui/GameplayPanelHandler.h"
 #include "dino_race/ui/PanelManager.h"
 #include "dino_race/ui/ProgressionPanelHandler.h"
@@ -248,7 +248,7 @@ void UIManager::RefreshGold() {
 void UIManager::InitializeUpgradeCards(bool status) {
     for (DinoUpgradeCardHandler* c : _dinoUpgradeCardHandlers) c->gameObject()->SetActive(false);
     if (status) {
-        std::vector<DinoUpgradeData> list = DinoUpgrades::Offers();
+        std::vector<DinoUpgradeData> list = DinoUpgradeCardHandler::Offers();
         if (!list.empty()) {
             std::stable_sort(list.begin(), list.end(),
                              [](const DinoUpgradeData& a, const DinoUpgradeData& b) {

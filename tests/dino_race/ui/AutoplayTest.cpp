@@ -6,7 +6,7 @@
 #include "dino_race/LevelManager.h"
 #include "dino_race/MainController.h"
 #include "dino_race/ui/DinoSwitchingButton.h"
-#include "dino_race/ui/DinoUpgrades.h"
+#include "dino_race/DinoUpgrades.h"
 #include "engine/core/Debug.h"
 #include "tests/dino_race/ui/DinoUiFixture.h"
 

@@ -6,7 +6,7 @@
 #include "dino_race/DinoProgress.h"
 #include "dino_race/MainController.h"
 #include "dino_race/ui/DinoUpgradeCardHandler.h"
-#include "dino_race/ui/DinoUpgrades.h"
+#include "dino_race/DinoUpgrades.h"
 #include "dino_race/ui/PanelManager.h"
 #include "dino_race/ui/UIManager.h"
 #include "engine/core/GameObject.h"

@@ -1,4 +1,4 @@
-#include "dino_race/ui/DinoUpgrades.h"
+#include "dino_race/DinoUpgrades.h"
 
 #include <algorithm>
 #include <string>
@@ -35,20 +35,5 @@ std::vector<DinoType> DinoUpgrades::Unlocked() {
     for (int i = 0; i <= last; ++i)
         for (DinoType t : levels[i].dinoTypes)
             if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
-    return out;
-}
-
-std::vector<DinoUpgradeData> DinoUpgrades::Offers() {
-    std::vector<DinoUpgradeData> out;
-    for (DinoType t : Unlocked()) {
-        const int level = Level(t);
-        if (level >= MaxLevel()) continue;
-        DinoUpgradeData d;
-        d.dinoType = t;
-        d.currentLevel = level;
-        d.priceForNextUpgrade =
-            DataManager::instance ? DataManager::instance->GetDinoUpgradePrice(t, level + 1) : 50;
-        out.push_back(d);
-    }
     return out;
 }

@@ -1,11 +1,9 @@
 #pragma once
 // The species' upgrade levels kept in the preference store ("DinoLevel_<Species>", 1 when
-// absent, at most DataManager's maxDinoLevels) and the upgrade records the cards offer: every
-// species of the levels played so far that can still grow, at DataManager's price.
+// absent, at most DataManager's maxDinoLevels; a damaged value is clamped into that range).
 #include <vector>
 
 #include "dino_race/DinoEnums.h"
-#include "dino_race/ui/DinoUpgradeCardHandler.h"
 
 class DinoUpgrades {
 public:
@@ -14,5 +12,4 @@ public:
     static int MaxLevel();  // DataManager's maxDinoLevels, 10 without one
     // Species in the levels up to the stored level position (every one after a full round).
     static std::vector<DinoType> Unlocked();
-    static std::vector<DinoUpgradeData> Offers();
 };
