@@ -51,6 +51,7 @@ void ReadStats(DataReader& r, DinoStats& s) {
     r.Optional("jumpPush", s.jumpPush);
     r.Required("accelerationSmoothness", s.accelerationSmoothness, 0.01f, 0.99f);
     r.Required("rotationSpeed", s.rotationSpeed, 0.f, 100.f);
+    r.Optional("upgradeSpeedBonusPerLevel", s.upgradeSpeedBonusPerLevel, 0.f, 0.5f);
     if (s.frontRayCastBabyToAdult.x < 0.f || s.frontRayCastBabyToAdult.y < 0.f)
         r.Error("frontRayCastBabyToAdult", "ray lengths must not be negative");
     if (s.babyToAdultScale.x <= 0.f || s.babyToAdultScale.y <= 0.f)

@@ -4,6 +4,7 @@
 
 #include "dino_race/AnimationController.h"
 #include "dino_race/DataManager.h"
+#include "dino_race/DinoUpgrades.h"
 #include "dino_race/LevelManager.h"
 #include "dino_race/MainController.h"
 #include "engine/core/GameObject.h"
@@ -25,10 +26,17 @@ void DinoController::Activate() {
     if (DataManager::instance && DataManager::instance->dinoData)
         dinoStats = DataManager::instance->dinoData->GetDinoData(dinoType).dinoStats;
     SetAnimation(DinoAnimType::Idle);
+    // Only the player's forms grow with the bought upgrades; computer racers run full grown.
+    const bool player = mainController && mainController->playerType == PlayerType::Player;
+    const int level = player                  ? DinoUpgrades::Level(dinoType)
+                      : DataManager::instance ? DataManager::instance->maxDinoLevels
+                                              : 10;
+    if (mainController)
+        mainController->_levelBasedSpeedModifier =
+            player ? DinoUpgrades::SpeedModifier(dinoStats, level) : 1.f;
     if (animationController) {
         animationController->babyToAdultScale = dinoStats.babyToAdultScale;
-        animationController->SetLevel(DataManager::instance ? DataManager::instance->maxDinoLevels
-                                                            : 10);
+        animationController->SetLevel(level);
     }
     const float scaleX = transform()->localScale().x;
     if (mainController) {

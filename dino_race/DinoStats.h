@@ -32,6 +32,8 @@ struct DinoStats {
     engine::Vector3 jumpPush{};           // impulse, newton-seconds
     float accelerationSmoothness = 0.5f;  // 0.01 .. 0.99
     float rotationSpeed = 0.f;            // per second; 0 levels the racer out instead
+    // The player's speed table grows by this fraction for every upgrade level it has.
+    float upgradeSpeedBonusPerLevel = 0.f;
     // behaviours
     std::vector<BehaviourBasedStats> behaviourBasedControllerStats;
 

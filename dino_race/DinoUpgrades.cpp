@@ -5,6 +5,7 @@
 
 #include "dino_race/DataManager.h"
 #include "dino_race/DinoProgress.h"
+#include "dino_race/DinoStats.h"
 #include "dino_race/LevelManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 
@@ -36,4 +37,9 @@ std::vector<DinoType> DinoUpgrades::Unlocked() {
         for (DinoType t : levels[i].dinoTypes)
             if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
     return out;
+}
+
+float DinoUpgrades::SpeedModifier(const DinoStats& stats, int level) {
+    return 1.f +
+           stats.upgradeSpeedBonusPerLevel * static_cast<float>(std::clamp(level, 1, MaxLevel()));
 }

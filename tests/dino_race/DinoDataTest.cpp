@@ -177,10 +177,12 @@ TEST(DinoLoaders, BrokenDataIsReportedWithFileAndPointer) {
             "dinoStats": {"mass": 1, "gravity": 20, "frontRayCastBabyToAdult": [1, 2],
               "frontRayOriginOffset": [0, 0, 0], "bottomRaycastDistance": 1,
               "babyToAdultScale": [0.5, 1], "accelerationSmoothness": 1.5, "rotationSpeed": 0,
+              "upgradeSpeedBonusPerLevel": -0.1,
               "behaviourBasedControllerStats": [], "speeed": 3}}]})",
                               LoadDinoData, t);
         EXPECT_TRUE(Has(lines, "/dinoDatas/0/bestForBehaviour: unknown Behaviours name \"Lava\""));
         EXPECT_TRUE(Has(lines, "/dinoDatas/0/dinoStats/accelerationSmoothness"));
+        EXPECT_TRUE(Has(lines, "/dinoDatas/0/dinoStats/upgradeSpeedBonusPerLevel"));
         EXPECT_TRUE(Has(lines,
                         "/dinoDatas/0/dinoStats/behaviourBasedControllerStats: a species needs at "
                         "least one speed row"));

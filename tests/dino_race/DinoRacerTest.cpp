@@ -7,6 +7,7 @@
 #include "dino_race/Breakable.h"
 #include "dino_race/DataManager.h"
 #include "dino_race/DinoController.h"
+#include "dino_race/DinoUpgrades.h"
 #include "dino_race/LevelManager.h"
 #include "dino_race/PlatformHandler.h"
 #include "dino_race/Styracosaurus_DinoController.h"
@@ -51,6 +52,7 @@ protected:
 };
 
 TEST_F(DinoRacer, SwitchingAndItsLock) {
+    DinoUpgrades::SetLevel(D::Styracosaurus, DinoUpgrades::MaxLevel());  // full grown
     Race({D::Struthiomimus, D::Elasmosaurus, D::Styracosaurus}, {});
     MainController* r = refs.player;
     ASSERT_TRUE(r->isInitialized);
@@ -376,15 +378,17 @@ TEST_F(DinoRacer, BreakableShattersOnceForTheFirstRequest) {
 }
 
 TEST_F(DinoRacer, GrowthLevelsAndEyes) {
+    DinoUpgrades::SetLevel(D::Struthiomimus, DinoUpgrades::MaxLevel());
     Race({D::Struthiomimus}, {});
     AnimationController* a = refs.player->currentActivatedDinoController->animationController;
+    const engine::Vector2 s = a->babyToAdultScale;
     Frames(30);                                               // the pop-up is over
-    EXPECT_NEAR(a->transform()->localScale().x, 1.f, 1e-4f);  // level 10 of 10: adult
+    EXPECT_NEAR(a->transform()->localScale().x, s.y, 1e-4f);  // level 10 of 10: adult
     EXPECT_EQ(a->age, 10);
     DataManager::instance->maxDinoLevels = 3;
     a->SetLevel(3);  // (10 / 3) * 3 = 9
     EXPECT_EQ(a->age, 9);
-    EXPECT_NEAR(a->transform()->localScale().x, 0.5f + 0.9f * 0.5f, 1e-4f);
+    EXPECT_NEAR(a->transform()->localScale().x, s.x + 0.9f * (s.y - s.x), 1e-4f);
     EXPECT_NEAR(a->dinoRenderer->GetBlendShapeWeight(0), 10.f, 1e-3f);
     a->SetGrowth(0.f);
     EXPECT_NEAR(a->dinoRenderer->GetBlendShapeWeight(0), 100.f, 1e-3f);
@@ -395,6 +399,65 @@ TEST_F(DinoRacer, GrowthLevelsAndEyes) {
     EXPECT_NEAR(
         (a->eyeLeft->transform()->localPosition() - a->oldDinoLeftEye->localPosition()).magnitude(),
         0.f, 1e-4f);
+}
+
+// The stored upgrade level of a species reaches the player's form of it: the higher the level,
+// the larger the form, the longer its front ray and the faster it runs. Computer racers run full
+// grown at the plain speed table whatever the player bought.
+TEST_F(DinoRacer, UpgradeLevelsGrowAndSpeedUpThePlayersForms) {
+    struct Run {
+        float scale, ray, modifier, distance;
+    };
+    auto race = [&](int stored) {
+        engine::PlayerPrefs::SetInt("DinoLevel_Struthiomimus", stored);
+        Race({D::Struthiomimus}, {P::LongRoad, P::LongRoad}, 1);
+        Frames(30);  // the pop-up is over
+        MainController* r = refs.player;
+        MainController* computer = refs.racers.at(1);
+        const DinoController* f = r->currentActivatedDinoController;
+        const DinoController* cf = computer->currentActivatedDinoController;
+        EXPECT_NEAR(cf->transform()->localScale().x, cf->dinoStats.babyToAdultScale.y, 1e-4f);
+        EXPECT_FLOAT_EQ(cf->dinoStats.frontRaycastDistance,
+                        cf->dinoStats.frontRayCastBabyToAdult.y);
+        EXPECT_FLOAT_EQ(computer->_levelBasedSpeedModifier, 1.f);
+        const float z0 = Z(r);
+        Go();
+        Seconds(2.0);
+        return Run{f->transform()->localScale().x, f->dinoStats.frontRaycastDistance,
+                   r->_levelBasedSpeedModifier, Z(r) - z0};
+    };
+    const DinoStats stats = content.dinoData.GetDinoData(D::Struthiomimus).dinoStats;
+    ASSERT_GT(stats.upgradeSpeedBonusPerLevel, 0.f) << "the shipped data gives upgrades speed";
+    const int max = DinoUpgrades::MaxLevel();
+    const int levels[] = {1, max / 2, max};
+    Run last{};
+    for (int level : levels) {
+        SCOPED_TRACE(level);
+        const Run run = race(level);
+        const float growth = static_cast<float>((10 / max) * level) * 0.1f;
+        const engine::Vector2 s = stats.babyToAdultScale;
+        const engine::Vector2 ray = stats.frontRayCastBabyToAdult;
+        EXPECT_NEAR(run.scale, s.x + growth * (s.y - s.x), 1e-4f);
+        EXPECT_NEAR(run.ray, ray.x + growth * (ray.y - ray.x), 1e-3f);
+        EXPECT_NEAR(run.modifier, 1.f + stats.upgradeSpeedBonusPerLevel * level, 1e-5f);
+        if (level != levels[0]) {
+            EXPECT_GT(run.scale, last.scale);
+            EXPECT_GT(run.ray, last.ray);
+            EXPECT_GT(run.distance, last.distance + 0.1f) << "an upgraded form runs faster";
+        }
+        last = run;
+    }
+
+    // A damaged stored level is clamped into 1..max.
+    const Run fresh = race(1);
+    const Run low = race(-7);
+    EXPECT_FLOAT_EQ(low.scale, fresh.scale);
+    EXPECT_FLOAT_EQ(low.modifier, fresh.modifier);
+    EXPECT_EQ(DinoUpgrades::Level(D::Struthiomimus), 1);
+    const Run high = race(max + 40);
+    EXPECT_FLOAT_EQ(high.scale, last.scale);
+    EXPECT_FLOAT_EQ(high.modifier, last.modifier);
+    EXPECT_EQ(DinoUpgrades::Level(D::Struthiomimus), max);
 }
 
 TEST_F(DinoRacer, CourseAndCameraFeed) {

@@ -6,6 +6,7 @@
 #include "dino_race/CurrencyCollector.h"
 #include "dino_race/DinoProgress.h"
 #include "dino_race/LevelManager.h"
+#include "dino_race/MainController.h"
 #include "dino_race/ui/DinoSprites.h"
 #include "dino_race/ui/GameplayPanelHandler.h"
 #include "dino_race/ui/PanelManager.h"
@@ -30,6 +31,9 @@ protected:
         Load(3);
         Play();
         LevelManager::Instance->PlayerFinished(position);
+        // Past the line a stopper halts the racer; here it would reach the real finish and be
+        // placed again.
+        race().player->speedModifier = 0.f;
         Seconds(ui().ui->postFinishDelay + 0.6);
         ASSERT_TRUE(ui().progressionPanel->isActive);
         ASSERT_TRUE(Tap(ui().continueButton));
