@@ -10,6 +10,7 @@
 #include "dino_race/DinoRaceBuilder.h"
 #include "dino_race/LevelManager.h"
 #include "dino_race/MainController.h"
+#include "dino_race/ui/DinoRacerNameLabel.h"
 #include "dino_race/ui/DinoSprites.h"
 #include "dino_race/ui/DinoSwitchingButton.h"
 #include "dino_race/ui/DinoUiBot.h"
@@ -198,6 +199,16 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs,
             K::FillImage(icon, "Fill", "circle", kRacerColors[n % std::size(kRacerColors)], 7);
             K::Image(icon, "Dino", K::kCenter, {0, 2}, {58, 58}, "dino", S::kWhite);
             gp->dinoIconsRTs[n] = icon->GetComponent<engine::RectTransform>();
+        }
+
+        // The player's name above its racer.
+        if (MainController* player = refs.player) {
+            engine::Text* name = K::ShadowLabel(gameplay, "PlayerName", K::kBottomLeft,
+                                                {-1000, -1000}, {260, 52}, "", 38, S::kWhite);
+            player->playerNameText = name;
+            auto* label =
+                name->transform()->parent()->gameObject()->AddComponent<DinoRacerNameLabel>();
+            label->racer = player;
         }
 
         GameObject* grid =

@@ -50,6 +50,29 @@ TEST_F(Panels, TheNameFieldKeepsNineCharactersAndAnEmptyFieldKeepsTheName) {
             EXPECT_EQ(ui().nameField->text(), c.shown);
         }
         EXPECT_EQ(engine::PlayerPrefs::GetString(UIManager::kNameKey), c.shown);
+        EXPECT_EQ(race().player->playerNameText->text, c.shown) << "the label over the racer";
+    }
+}
+
+// The label over the player's racer: the stored name (the racer's own default without one),
+// drawn with its shadow, in view during the race.
+TEST_F(Panels, TheNameOverThePlayersRacer) {
+    for (const char* stored : {"", "Rexanne"}) {
+        SCOPED_TRACE(stored);
+        engine::PlayerPrefs::SetString(UIManager::kNameKey, stored);
+        UseLevel({DinoType::Struthiomimus});
+        Load();
+        Play();
+        Frames(2);
+        const engine::Text* name = race().player->playerNameText;
+        ASSERT_NE(name, nullptr);
+        const std::string expected = *stored ? stored : "player";
+        for (const engine::Text* t :
+             name->transform()->parent()->gameObject()->GetComponentsInChildren<engine::Text>(true))
+            EXPECT_EQ(t->text, expected);
+        EXPECT_TRUE(Shown(name));
+        for (MainController* r : race().racers)
+            if (r != race().player) EXPECT_EQ(r->playerNameText, nullptr);
     }
 }
 
