@@ -213,9 +213,10 @@ TEST(Determinism, AFixedSeedTownRunMatchesTheCommittedHash) {
 
 // A dino race entered from the command line on the level that offers all six species (the
 // stored position 11), through the interface's progression and win panels to the next race
-// (the value last changed when the interface came into the run). The dino mode reports to no
-// analytics back-end, so its event log stays empty.
-constexpr uint64_t kGoldenDinoPositions = 0xb179ea9c4e724e69ull;
+// (the value last changed when the player's forms began to grow with their upgrade level: a
+// fresh store races them at level 1). The dino mode reports to no analytics back-end, so its
+// event log stays empty.
+constexpr uint64_t kGoldenDinoPositions = 0x6568c997f8e532a4ull;
 
 TEST(Determinism, AFixedSeedDinoRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
