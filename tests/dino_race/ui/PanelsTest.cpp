@@ -71,8 +71,11 @@ TEST_F(Panels, TheNameOverThePlayersRacer) {
              name->transform()->parent()->gameObject()->GetComponentsInChildren<engine::Text>(true))
             EXPECT_EQ(t->text, expected);
         EXPECT_TRUE(Shown(name));
-        for (MainController* r : race().racers)
-            if (r != race().player) EXPECT_EQ(r->playerNameText, nullptr);
+        for (MainController* r : race().racers) {
+            if (r != race().player) {
+                EXPECT_EQ(r->playerNameText, nullptr);
+            }
+        }
     }
 }
 
