@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "app/Services.h"
 #include "engine/core/Debug.h"
@@ -65,6 +67,77 @@ void BM_TownFrame(benchmark::State& state) {
     engine::StaticReset::ResetAll();
 }
 BENCHMARK(BM_TownFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+long ResidentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    while (in >> key) {
+        if (key == "VmRSS:") {
+            long kb = 0;
+            in >> kb;
+            return kb;
+        }
+        std::getline(in, key);
+    }
+    return -1;
+}
+
+// The whole game autoplayed from the loader, as a long headless run plays it: races, and the
+// race bot's visits to the town, where the town bot pays and leaves. A cycle ends when a town
+// visit ends; resident memory after the first cycle and after the last must stay flat.
+void BM_RaceTownCycles(benchmark::State& state) {
+    constexpr int kCycles = 20;
+    constexpr double kStep = 1.0 / 60.0;
+    constexpr long kFrameCap = 60L * 60 * 60 * 4;  // four hours of game time
+    for (auto _ : state) {
+        engine::StaticReset::ResetAll();
+        engine::LaunchOptions o;
+        o.headless = true;
+        o.autoplay = true;
+        o.seed = 1;
+        o.seedGiven = true;
+        o.scene = 0;
+        o.seconds = 1e9;
+        o.dataDir = "data";
+        o.logLevel = engine::LogLevel::Off;
+        // No network, so the runs spend their time racing and walking, not in ad pauses.
+        o.offline = true;
+        app::Wiring w = app::GameWiring();
+        for (app::Module& m : w.modules)
+            if (std::string(m.name) == "prefs") m = app::modules::PrefsInMemory();
+        w.openWindow = nullptr;
+        app::Services services(o, std::move(w));
+        if (services.Start() != 0) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        engine::Debug::SetLevel(engine::LogLevel::Off);
+        engine::Engine& e = services.engine();
+        int cycles = 0;
+        bool inTown = false;
+        long first = 0, last = 0, frames = 0;
+        for (; cycles < kCycles && frames < kFrameCap; ++frames) {
+            e.Frame(kStep);
+            const bool town = idleManager::Instance != nullptr;
+            if (inTown && !town) {
+                ++cycles;
+                if (cycles == 1) first = ResidentKb();
+                if (cycles == kCycles) last = ResidentKb();
+            }
+            inTown = town;
+        }
+        services.Shutdown();
+        engine::StaticReset::ResetAll();
+        if (cycles < kCycles) {
+            state.SkipWithError("the run stopped visiting the town");
+            return;
+        }
+        state.counters["cycles"] = cycles;
+        state.counters["game_hours"] = static_cast<double>(frames) * kStep / 3600.0;
+        state.counters["rss_growth_kb"] = static_cast<double>(last - first);
+    }
+}
+BENCHMARK(BM_RaceTownCycles)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
