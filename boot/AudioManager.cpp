@@ -136,3 +136,18 @@ void AudioManager::EnableHaptic() {
     if (!HapticOn()) return;
     if (HapticsManager::inst) HapticsManager::inst->DoHaptics_Medium();
 }
+
+namespace {
+// File names of data/audio, by Clip index; bgClips[kMetaMusic] is the town's music.
+constexpr const char* kClipNames[AudioManager::kClipCount] = {
+    "win",         "click",    "reward_coins",      "vehicle_fill",   "vehicle_unlock", "upgrade",
+    "form_change", "counting", "building_unlocked", "rewarded_enter", "skeets_gain"};
+constexpr const char* kMusicNames[] = {"music_race", "music_race", "music_meta"};
+}  // namespace
+
+void AudioManager::LoadGameClips() {
+    clips.clear();
+    bgClips.clear();
+    for (const char* name : kClipNames) clips.push_back(engine::AudioClip::Find(name));
+    for (const char* name : kMusicNames) bgClips.push_back(engine::AudioClip::Find(name));
+}

@@ -36,6 +36,10 @@ public:
     };
     static constexpr int kMetaMusic = 2;  // index in bgClips
 
+    // Fills `clips` (by Clip index) and `bgClips` with the game's sounds of data/audio, so every
+    // scene that has an AudioManager plays the same effects.
+    void LoadGameClips();
+
     engine::Ref<SettingsHandlerSOUND_HAPTICS> settings;
     std::vector<std::shared_ptr<engine::AudioClip>> clips;
     std::vector<std::shared_ptr<engine::AudioClip>> bgClips;

@@ -65,12 +65,6 @@ using S = GameUiStyle;
 
 namespace {
 
-// Effect clips of data/audio by AudioManager index, and the music (bgClips[2] is the town's).
-constexpr const char* kClipNames[AudioManager::kClipCount] = {
-    "win",         "click",    "reward_coins",      "vehicle_fill",   "vehicle_unlock", "upgrade",
-    "form_change", "counting", "building_unlocked", "rewarded_enter", "skeets_gain"};
-constexpr const char* kMusicNames[] = {"music_race", "music_race", "music_meta"};
-
 constexpr Color kAdPad = Color::Hex(0xB565F2);
 constexpr Color kAtmPad = Color::Hex(0x3DDC84);
 constexpr Color kHedge = Color::Hex(0x4F9A3A);
@@ -515,8 +509,7 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     GameObject* audioGo = build.Create("Audio");
     audioGo->AddComponent<engine::AudioSource>()->playOnAwake = false;
     auto* audio = audioGo->AddComponent<AudioManager>();
-    for (const char* name : kClipNames) audio->clips.push_back(engine::AudioClip::Find(name));
-    for (const char* name : kMusicNames) audio->bgClips.push_back(engine::AudioClip::Find(name));
+    audio->LoadGameClips();
     {
         GameObject* loop = GameObject::Create("RepeatingSource", audioGo->transform());
         auto* src = loop->AddComponent<engine::AudioSource>();

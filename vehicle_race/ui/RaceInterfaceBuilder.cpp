@@ -52,12 +52,6 @@ using S = RaceUiStyle;
 
 namespace {
 
-// Effect and music clips of data/audio, by AudioManager index.
-constexpr const char* kClipNames[AudioManager::kClipCount] = {
-    "win",         "click",    "reward_coins",      "vehicle_fill",   "vehicle_unlock", "upgrade",
-    "form_change", "counting", "building_unlocked", "rewarded_enter", "skeets_gain"};
-// bgClips[2] is the town's music; the race picks any entry.
-constexpr const char* kMusicNames[] = {"music_race", "music_race", "music_meta"};
 constexpr const char* kRevealClip = "vehicle_reveal";
 
 // Racer colours of the progress dots: the player first.
@@ -134,8 +128,7 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
     AudioManager* audio = root->AddComponent<AudioManager>();
     o.audio = audio;
     audio->settings = settings;
-    for (const char* name : kClipNames) audio->clips.push_back(Clip(name));
-    for (const char* name : kMusicNames) audio->bgClips.push_back(Clip(name));
+    audio->LoadGameClips();
     {
         GameObject* loop = GameObject::Create("RepeatingSource", root->transform());
         auto* src = loop->AddComponent<engine::AudioSource>();
