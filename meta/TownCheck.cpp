@@ -62,19 +62,19 @@ private:
     size_t Index(int i, int j) const { return static_cast<size_t>(j * w_ + i); }
     void Flood(float x, float z) {
         reached_.assign(free_.size(), 0);
-        std::deque<std::pair<int, int>> todo;
+        std::deque<std::pair<int, int>> frontier;
         const int si = I(x), sj = J(z);
         if (!In(si, sj) || !free_[Index(si, sj)]) return;
         reached_[Index(si, sj)] = 1;
-        todo.emplace_back(si, sj);
-        while (!todo.empty()) {
-            auto [i, j] = todo.front();
-            todo.pop_front();
+        frontier.emplace_back(si, sj);
+        while (!frontier.empty()) {
+            auto [i, j] = frontier.front();
+            frontier.pop_front();
             for (auto [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                 const int ni = i + di, nj = j + dj;
                 if (!In(ni, nj) || !free_[Index(ni, nj)] || reached_[Index(ni, nj)]) continue;
                 reached_[Index(ni, nj)] = 1;
-                todo.emplace_back(ni, nj);
+                frontier.emplace_back(ni, nj);
             }
         }
     }
