@@ -19,6 +19,7 @@
 
 #include "dino_race/DinoContent.h"
 #include "engine/core/Debug.h"
+#include "tools/CheckOptions.h"
 #include "engine/data/ContentSet.h"
 #include "engine/data/DataErrors.h"
 #include "tools/dino_check/DinoCheck.h"
@@ -41,32 +42,14 @@ std::string Time(const dinocheck::RacerResult& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dataDir = "data";
-    int only = -1;
-    uint32_t seed = 1;
-    bool trials = true;
-    for (int i = 1; i < argc; ++i) {
-        auto next = [&](const char* flag) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "dino_check: %s needs a value\n", flag);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (!std::strcmp(argv[i], "--data"))
-            dataDir = next("--data");
-        else if (!std::strcmp(argv[i], "--level"))
-            only = std::atoi(next("--level"));
-        else if (!std::strcmp(argv[i], "--seed"))
-            seed = static_cast<uint32_t>(std::strtoul(next("--seed"), nullptr, 10));
-        else if (!std::strcmp(argv[i], "--no-trials"))
-            trials = false;
-        else {
-            std::fprintf(stderr,
-                         "usage: dino_check [--data DIR] [--level N] [--seed N] [--no-trials]\n");
-            return 2;
-        }
-    }
+    toolcheck::CheckOptions options;
+    if (const auto status =
+            toolcheck::ParseCheckOptions(argc, argv, "dino_check", options, false))
+        return *status;
+    const std::string& dataDir = options.dataDir;
+    const int only = options.only;
+    const uint32_t seed = options.seed;
+    const bool trials = options.trials;
     engine::Debug::SetConsole(false);
 
     // The dino tables as the program loads them; the levels below are built from this set.

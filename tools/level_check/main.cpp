@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "tools/CheckOptions.h"
 #include "engine/data/DataErrors.h"
 #include "tools/level_check/RaceCheck.h"
 #include "vehicle_race/RaceContent.h"
@@ -55,36 +56,15 @@ std::string Seconds(float s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dataDir = "data";
-    int only = -1;
-    uint32_t seed = 1;
-    bool trials = true;
-    int tableRound = 0;  // 1: the table's second time round (the opponents' later bands)
-    for (int i = 1; i < argc; ++i) {
-        auto next = [&](const char* flag) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "level_check: %s needs a value\n", flag);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (!std::strcmp(argv[i], "--data"))
-            dataDir = next("--data");
-        else if (!std::strcmp(argv[i], "--level"))
-            only = std::atoi(next("--level"));
-        else if (!std::strcmp(argv[i], "--seed"))
-            seed = static_cast<uint32_t>(std::strtoul(next("--seed"), nullptr, 10));
-        else if (!std::strcmp(argv[i], "--no-trials"))
-            trials = false;
-        else if (!std::strcmp(argv[i], "--round"))
-            tableRound = std::max(0, std::atoi(next("--round")));
-        else {
-            std::fprintf(stderr,
-                         "usage: level_check [--data DIR] [--level N] [--seed N] [--round N] "
-                         "[--no-trials]\n");
-            return 2;
-        }
-    }
+    toolcheck::CheckOptions options;
+    if (const auto status =
+            toolcheck::ParseCheckOptions(argc, argv, "level_check", options, true))
+        return *status;
+    const std::string& dataDir = options.dataDir;
+    const int only = options.only;
+    const uint32_t seed = options.seed;
+    const bool trials = options.trials;
+    const int tableRound = options.tableRound;
     engine::Debug::SetConsole(false);
 
     // The program's content set, loaded as the program loads it; the races below build their
