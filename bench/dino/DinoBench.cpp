@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ResidentMemory.h"
 #include "dino_race/DinoContent.h"
 #include "dino_race/DinoController.h"
 #include "dino_race/DinoLayers.h"
@@ -291,20 +292,6 @@ double RunRace(int level) {
     return run.gameSeconds;
 }
 
-long ResidentKb() {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    while (in >> key) {
-        if (key == "VmRSS:") {
-            long kb = 0;
-            in >> kb;
-            return kb;
-        }
-        std::getline(in, key);
-    }
-    return -1;
-}
-
 const Recording& Rec() {
     static const Recording rec = Record(LongestLevel());
     return rec;
@@ -347,8 +334,8 @@ void Figures() {
     long rss1 = 0, rss10 = 0;
     for (int i = 1; i <= 10; ++i) {
         RunRace(level);
-        if (i == 1) rss1 = ResidentKb();
-        if (i == 10) rss10 = ResidentKb();
+        if (i == 1) rss1 = benchsupport::ResidentKb();
+        if (i == 10) rss10 = benchsupport::ResidentKb();
     }
     const double steps = static_cast<double>(rec.fixedSteps);
     std::printf(

@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ResidentMemory.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -228,20 +229,6 @@ double RunRace(int level) {
     return run.gameSeconds;
 }
 
-long ResidentKb() {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    while (in >> key) {
-        if (key == "VmRSS:") {
-            long kb = 0;
-            in >> kb;
-            return kb;
-        }
-        std::getline(in, key);
-    }
-    return -1;
-}
-
 const Recording& Rec() {
     static const Recording rec = Record(LongestLevel());
     return rec;
@@ -387,8 +374,8 @@ void Figures() {
     long rss1 = 0, rss10 = 0;
     for (int i = 1; i <= 10; ++i) {
         RunRace(level);
-        if (i == 1) rss1 = ResidentKb();
-        if (i == 10) rss10 = ResidentKb();
+        if (i == 1) rss1 = benchsupport::ResidentKb();
+        if (i == 10) rss10 = benchsupport::ResidentKb();
     }
     std::printf(
         "\nlevel %d: %.1f s of racing, %llu fixed steps, %zu static colliders; the race "

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/ResidentMemory.h"
 #include "app/Services.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -68,20 +69,6 @@ void BM_TownFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TownFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-long ResidentKb() {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    while (in >> key) {
-        if (key == "VmRSS:") {
-            long kb = 0;
-            in >> kb;
-            return kb;
-        }
-        std::getline(in, key);
-    }
-    return -1;
-}
-
 // The whole game autoplayed from the loader, as a long headless run plays it: races, and the
 // race bot's visits to the town, where the town bot pays and leaves. A cycle ends when a town
 // visit ends; resident memory after the first cycle and after the last must stay flat.
@@ -121,8 +108,8 @@ void BM_RaceTownCycles(benchmark::State& state) {
             const bool town = idleManager::Instance != nullptr;
             if (inTown && !town) {
                 ++cycles;
-                if (cycles == 1) first = ResidentKb();
-                if (cycles == kCycles) last = ResidentKb();
+                if (cycles == 1) first = benchsupport::ResidentKb();
+                if (cycles == kCycles) last = benchsupport::ResidentKb();
             }
             inTown = town;
         }
