@@ -115,7 +115,8 @@ LevelRun RunLevel(const NewLevelDataSO* table, int index, const RunOptions& o) {
         // The win count decides the opponents' reaction band when the course is built (the
         // scene's first frame).
         if (o.wins >= 0 && LEVELMANAGER::Instance) LEVELMANAGER::Instance->level = o.wins;
-        double t = 0;
+        double t = 0, startedAt = -1;
+        std::vector<std::vector<float>> entries;  // per racer, per segment
         while (t < o.timeoutSeconds) {
             s.engine().Frame(kFrame);
             t += kFrame;
@@ -123,6 +124,19 @@ LevelRun RunLevel(const NewLevelDataSO* table, int index, const RunOptions& o) {
             GameManager* gm = GameManager::instance;
             if (!gm) break;
             if (std::getenv("RACE_TRACE") && run.frames % 30 == 0) Trace(t, *gm);
+            // Where each racer is along the course: when it enters each segment, so the
+            // checker can say where the lead is made.
+            if (startedAt < 0 && gm->raceStarted()) startedAt = t;
+            if (const LEVELMANAGER* lm = LEVELMANAGER::Instance; lm && startedAt >= 0) {
+                entries.resize(gm->vehicleMainControllers.size(),
+                               std::vector<float>(lm->placed.size(), -1.f));
+                for (size_t r = 0; r < gm->vehicleMainControllers.size(); ++r) {
+                    const float z = gm->vehicleMainControllers[r]->transform()->position().z;
+                    for (size_t k = 0; k < lm->placed.size() && k < entries[r].size(); ++k)
+                        if (entries[r][k] < 0 && z >= lm->placed[k].startZ)
+                            entries[r][k] = static_cast<float>(t - startedAt);
+                }
+            }
             bool everyone = true;
             for (VehicleMainController* r : gm->vehicleMainControllers)
                 if (!gm->FinishOf(r)) everyone = false;
@@ -135,9 +149,12 @@ LevelRun RunLevel(const NewLevelDataSO* table, int index, const RunOptions& o) {
             run.finished = run.player.finished;
             for (size_t i = 1; i < gm->vehicleMainControllers.size(); ++i)
                 run.opponents.push_back(ResultOf(*gm, gm->vehicleMainControllers[i]));
+            for (size_t i = 0; i < entries.size(); ++i)
+                (i == 0 ? run.player : run.opponents[i - 1]).segmentEntry = entries[i];
         }
         if (LEVELMANAGER* lm = LEVELMANAGER::Instance) {
             run.segments = static_cast<int>(lm->levelData.platforms.size());
+            for (const auto& seg : lm->placed) run.kinds.push_back(seg.kind);
             run.offered = lm->levelData.vehicles;
         }
     }
@@ -528,13 +545,67 @@ std::vector<KindMargin> CheckMargins(const Design& design, const Times& times) {
                 m.nextForm = form;
             }
         }
-        if (m.slowestFast > 0 && m.next >= 0) {
-            m.ratio = m.next / m.slowestFast;
-            if (m.ratio < design.margin)
-                m.faults.push_back(name + ": " + ToString(m.nextForm) + " (" + secs(m.next) +
-                                   " s) is within the margin of the fast forms (" +
-                                   secs(m.slowestFast) + " s): " + secs(m.ratio) + " < " +
-                                   secs(design.margin));
+        if (m.slowestFast > 0 && m.next >= 0) m.ratio = m.next / m.slowestFast;
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+std::vector<LevelMargin> CheckLevelMargins(const Design& design, const Times& times,
+                                           const std::vector<PlatformTypes>& kinds,
+                                           const std::vector<VehicleType>& offered) {
+    auto at = [&](PlatformTypes k, VehicleType f) {
+        auto it = times.find({static_cast<int>(k), static_cast<int>(f)});
+        return it == times.end() ? -1.f : it->second;
+    };
+    auto has = [](const std::vector<VehicleType>& v, VehicleType f) {
+        return std::find(v.begin(), v.end(), f) != v.end();
+    };
+    auto secs = [](float s) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.2f", s);
+        return std::string(b);
+    };
+    std::vector<VehicleType> forms;  // what the player has a button for, the rewarded form aside
+    for (VehicleType f : offered)
+        if (f != VehicleType::HoverBoard && !has(forms, f)) forms.push_back(f);
+    std::vector<LevelMargin> out;
+    std::vector<PlatformTypes> seen;
+    for (PlatformTypes kind : kinds) {
+        if (std::find(seen.begin(), seen.end(), kind) != seen.end()) continue;
+        seen.push_back(kind);
+        LevelMargin m;
+        m.kind = kind;
+        auto d = design.kinds.find(kind);
+        for (VehicleType f : forms)
+            if (d != design.kinds.end() && has(d->second.fast, f) && at(kind, f) >= 0)
+                m.right.push_back(f);
+        if (m.right.empty()) {
+            float best = -1.f;
+            for (VehicleType f : forms)
+                if (const float s = at(kind, f); s >= 0 && (best < 0 || s < best)) best = s;
+            for (VehicleType f : forms)
+                if (const float s = at(kind, f); best >= 0 && s >= 0 && s <= best * 1.02f)
+                    m.right.push_back(f);
+        }
+        for (VehicleType f : m.right) m.slowestRight = std::max(m.slowestRight, at(kind, f));
+        for (VehicleType f : forms) {
+            if (has(m.right, f)) continue;
+            if (const float s = at(kind, f); s >= 0 && (m.next < 0 || s < m.next)) {
+                m.next = s;
+                m.nextForm = f;
+            }
+        }
+        if (m.slowestRight > 0 && m.next >= 0) {
+            m.ratio = m.next / m.slowestRight;
+            if (m.ratio < design.margin) {
+                std::string right;
+                for (VehicleType f : m.right) right += (right.empty() ? "" : ",") + ToString(f);
+                m.faults.push_back(ToString(kind) + ": the offered " + ToString(m.nextForm) +
+                                   " (" + secs(m.next) + " s) is within the margin of " + right +
+                                   " (" + secs(m.slowestRight) + " s): " + secs(m.ratio) +
+                                   " < " + secs(design.margin));
+            }
         }
         out.push_back(std::move(m));
     }

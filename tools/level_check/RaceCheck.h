@@ -41,11 +41,13 @@ struct RacerResult {
     bool finished = false;
     float seconds = 0.f;  // from the start to leaving the finish line
     int position = -1;    // 0 = first
+    std::vector<float> segmentEntry;  // seconds from the start to entering each segment (< 0: never)
 };
 
 struct LevelRun {
     int index = 0;
     int segments = 0;
+    std::vector<PlatformTypes> kinds;  // the segments in course order
     std::vector<VehicleType> offered;
     bool finished = false;  // the player crossed the finish line
     RacerResult player;
@@ -116,10 +118,34 @@ struct KindMargin {
     float slowestFast = -1.f;  // seconds
     VehicleType nextForm = VehicleType::Stickman;
     float next = -1.f;  // the fastest other form's seconds; < 0: every other is stuck
-    float ratio = 0.f;  // next / slowestFast
+    float ratio = 0.f;  // next / slowestFast, over every form
+    // The smallest ratio a level offering this kind gives (CheckLevelMargins), and that level;
+    // filled by the caller, -1 when no level was checked.
+    float levelRatio = -1.f;
+    int level = -1;
     std::vector<std::string> faults;
 };
-// One row per kind of the design, in kind order, with what breaks it.
+// One row per kind of the design, in kind order, over every form: the stuck forms and the fast
+// ones that are not fast are faults; the margin itself is a figure here (a kind's fast form
+// need not beat a form no level offers with it), checked per level below.
 std::vector<KindMargin> CheckMargins(const Design& design, const Times& times);
+
+// The margin as a player meets it: on each kind of a level, among the forms the level offers
+// (the hover board, a rewarded form, aside), the right forms (the design's fast forms the level
+// offers; without one, the fastest offered form and those within 2% of it) against the next best
+// offered form. One row per kind of the level, in course order of first appearance; a ratio
+// below the design's margin is a fault.
+struct LevelMargin {
+    PlatformTypes kind = PlatformTypes::Road_1;
+    std::vector<VehicleType> right;
+    float slowestRight = -1.f;
+    VehicleType nextForm = VehicleType::Stickman;
+    float next = -1.f;  // < 0: every other offered form is stuck
+    float ratio = 0.f;
+    std::vector<std::string> faults;
+};
+std::vector<LevelMargin> CheckLevelMargins(const Design& design, const Times& times,
+                                           const std::vector<PlatformTypes>& kinds,
+                                           const std::vector<VehicleType>& offered);
 
 }  // namespace racecheck

@@ -6,11 +6,13 @@
 //      count; a ball's breaker does when the level offers it) gets across;
 //   3. the bot finishes every level, pressing only the buttons the level shows;
 //   4. every offered form that reaches the Finish ends its race there;
-//   5. the design of data/race_design.json holds: on each kind its fast forms are at least the
-//      margin faster than every other form, and its stuck forms are stuck;
+//   5. the design of data/race_design.json holds: on each kind its stuck forms are stuck and its
+//      fast forms get across, and on every kind of a level the right form among those the level
+//      offers is at least the margin faster than the next best offered one;
 //   6. every template is drawn where its ground colliders are.
-// Prints the form x kind times, the per-kind margins, one row per level, and exits with status
-// 1 when data fails to load or a rule fails.
+// Prints the form x kind times, one row per level (with --level, where each segment gains or
+// loses), the per-kind margins, the bot's lead by quarter of the table, and exits with status 1
+// when data fails to load or a rule fails.
 //
 //   level_check [--data DIR] [--level N] [--seed N] [--round N] [--no-trials]
 // (--round 1 plays the table as the second time round: at the win counts after the last level,
@@ -53,6 +55,56 @@ std::string Seconds(float s) {
     return b;
 }
 
+// Where a level's lead is made: each segment's time for the bot and the quickest opponent.
+void PrintSegments(const racecheck::LevelRun& run) {
+    auto span = [](const racecheck::RacerResult& r, size_t k) {
+        const auto& e = r.segmentEntry;
+        if (k >= e.size() || e[k] < 0) return -1.f;
+        const float end = k + 1 < e.size() ? e[k + 1] : (r.finished ? r.seconds : -1.f);
+        return end < 0 ? -1.f : end - e[k];
+    };
+    std::printf("      %-20s %7s %7s %7s\n", "segment", "bot", "ai best", "gain");
+    for (size_t k = 0; k < run.kinds.size(); ++k) {
+        const float bot = span(run.player, k);
+        float ai = -1.f;
+        for (const auto& o : run.opponents)
+            if (const float s = span(o, k); s >= 0 && (ai < 0 || s < ai)) ai = s;
+        std::printf("      %-20s %s %s", ToString(run.kinds[k]).c_str(), Seconds(bot).c_str(),
+                    Seconds(ai).c_str());
+        if (bot >= 0 && ai >= 0) std::printf("  %+5.1f", ai - bot);
+        std::printf("\n");
+    }
+}
+
+// Whether the bot's lead grows with the level: its mean per quarter of the table and its slope.
+void PrintLeadCurve(const std::vector<std::pair<int, float>>& leads) {
+    const size_t n = leads.size();
+    std::printf("\nlead by quarter of the levels:");
+    for (size_t q = 0; q < 4; ++q) {
+        const size_t from = q * n / 4, to = (q + 1) * n / 4;
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) sum += leads[i].second;
+        std::printf(" %.2f", to > from ? sum / static_cast<double>(to - from) : 0.0);
+    }
+    double mx = 0, my = 0;
+    for (const auto& [x, y] : leads) {
+        mx += x;
+        my += y;
+    }
+    mx /= static_cast<double>(n);
+    my /= static_cast<double>(n);
+    double sxy = 0, sxx = 0;
+    for (const auto& [x, y] : leads) {
+        sxy += (x - mx) * (y - my);
+        sxx += (x - mx) * (x - mx);
+    }
+    double first = 0, second = 0;
+    for (size_t i = 0; i < n; ++i) (i < n / 2 ? first : second) += leads[i].second;
+    std::printf(" s; first half %.2f, second half %.2f, mean %.2f s; slope %+.3f s per level\n",
+                first / static_cast<double>(n / 2), second / static_cast<double>(n - n / 2), my,
+                sxx > 0 ? sxy / sxx : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +142,7 @@ int main(int argc, char** argv) {
 
     // ---- form x kind trials ------------------------------------------------------------------
     racecheck::Times time;  // (kind, form) -> seconds, < 0 stuck
+    std::vector<racecheck::KindMargin> margins;
     std::map<std::pair<int, int>, racecheck::FinishTrial> finishTrials;  // (kind before, form)
     if (trials) {
         std::printf("%-20s", "seconds across");
@@ -135,17 +188,10 @@ int main(int argc, char** argv) {
                 fail(ToString(static_cast<VehicleType>(f)) +
                      " is the fastest form on no platform kind");
 
-        // ---- the design's margins ----------------------------------------------------------
-        std::printf("\n%-20s %-28s %-10s %s\n", "margins", "fast (slowest of them)", "next best",
-                    "ratio");
-        for (const racecheck::KindMargin& m : racecheck::CheckMargins(design, time)) {
-            std::printf(
-                "%-20s %-28s %-10s %s\n", ToString(m.kind).c_str(),
-                (m.fastForms + " " + Seconds(m.slowestFast)).c_str(),
-                m.next < 0 ? "-" : (ToString(m.nextForm) + Seconds(m.next)).c_str(),
-                m.next < 0 ? "all others stuck" : std::to_string(m.ratio).substr(0, 4).c_str());
+        // ---- the design's stuck and fast forms, over every form ------------------------------
+        margins = racecheck::CheckMargins(design, time);
+        for (const racecheck::KindMargin& m : margins)
             for (const std::string& f : m.faults) fail(f);
-        }
 
         // ---- looks against colliders --------------------------------------------------------
         for (int k = 0; k < kPlatformTypesCount; ++k)
@@ -154,6 +200,7 @@ int main(int argc, char** argv) {
     }
 
     // ---- levels ------------------------------------------------------------------------------
+    std::vector<std::pair<int, float>> leads;  // (level, the bot's lead over the first opponent)
     std::printf("\n%-5s %-4s %-7s %-7s %-8s %-8s %-8s %-6s %s\n", "level", "segs", "bot", "pos",
                 "ai1", "ai2", "ai3", "lead", "forms");
     for (size_t i = 0; i < content.levels.Data.size(); ++i) {
@@ -193,6 +240,20 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        if (trials) {
+            // The margin on each kind as this level's buttons offer it.
+            for (const racecheck::LevelMargin& lm :
+                 racecheck::CheckLevelMargins(design, time, l.platforms, l.vehicles)) {
+                for (const std::string& f : lm.faults)
+                    fail("level " + std::to_string(i) + ": " + f);
+                if (lm.next < 0 || lm.ratio <= 0) continue;
+                for (racecheck::KindMargin& m : margins)
+                    if (m.kind == lm.kind && (m.levelRatio < 0 || lm.ratio < m.levelRatio)) {
+                        m.levelRatio = lm.ratio;
+                        m.level = static_cast<int>(i);
+                    }
+            }
+        }
         racecheck::RunOptions o;
         o.seed = seed;
         // As in a playthrough from a fresh store: level i is won i times before it, plus a
@@ -211,14 +272,33 @@ int main(int argc, char** argv) {
             if (r.finished && (firstOpponent < 0 || r.seconds < firstOpponent))
                 firstOpponent = r.seconds;
         }
-        if (run.finished && firstOpponent >= 0)
+        if (run.finished && firstOpponent >= 0) {
             std::printf("  %+5.1f", firstOpponent - run.player.seconds);
-        else
+            leads.emplace_back(static_cast<int>(i), firstOpponent - run.player.seconds);
+        } else {
             std::printf("  %5s", "-");
+        }
         std::printf("  %s\n", Forms(run.offered).c_str());
+        if (only >= 0) PrintSegments(run);
         if (!run.finished) fail("level " + std::to_string(i) + ": the bot did not finish");
         for (const std::string& p : run.problems) fail("level " + std::to_string(i) + ": " + p);
     }
+    if (trials) {
+        // Per kind: the ratio of the next best form to the fast ones over every form, and the
+        // smallest a level meets with the buttons it offers (the rule).
+        std::printf("\n%-20s %-28s %-16s %-6s %s\n", "margins", "fast (slowest of them)",
+                    "next of all", "ratio", "smallest offered in a level");
+        for (const racecheck::KindMargin& m : margins) {
+            char level[64] = "only one offered form gets across";
+            if (m.level >= 0)
+                std::snprintf(level, sizeof level, "%.2f (level %d)", m.levelRatio, m.level);
+            std::printf("%-20s %-28s %-16s %-6s %s\n", ToString(m.kind).c_str(),
+                        (m.fastForms + " " + Seconds(m.slowestFast)).c_str(),
+                        m.next < 0 ? "all stuck" : (ToString(m.nextForm) + Seconds(m.next)).c_str(),
+                        m.next < 0 ? "-" : std::to_string(m.ratio).substr(0, 4).c_str(), level);
+        }
+    }
+    if (leads.size() >= 4) PrintLeadCurve(leads);
     if (failures) {
         std::printf("\n%d problem(s)\n", failures);
         return 1;
