@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Application.h"
 #include "vehicle_race/BallHurdle.h"
+#include "vehicle_race/CarPusher.h"
 #include "vehicle_race/GameDataManager.h"
 #include "vehicle_race/GameManager.h"
 #include "vehicle_race/LEVELMANAGER.h"
@@ -63,7 +64,8 @@ bool RaceAutoplay::ReadLevel() {
     return true;
 }
 
-const PlateformBehaviour* RaceAutoplay::ProbeAhead(float lead, VehicleType* ballBreaker) const {
+const PlateformBehaviour* RaceAutoplay::ProbeAhead(float lead, VehicleType* ballBreaker,
+                                                   const CarPusher** pad) const {
     const Vector3 pos = player->transform()->position();
     engine::RaycastHit hit;
     // Something the racer would face: a wall, stairs or a ball.
@@ -84,6 +86,9 @@ const PlateformBehaviour* RaceAutoplay::ProbeAhead(float lead, VehicleType* ball
         engine::Collider* c = hit.collider.get();
         if (c && (c->CompareTag("Plateform") || c->CompareTag("StairSlope")))
             return c->GetComponent<PlateformBehaviour>();
+        // A jump ramp's pad: a pusher the racers drive over (the shore's pusher is no platform).
+        if (pad && c && c->CompareTag("CarPusher") && c->GetComponent<PlateformBehaviour>())
+            *pad = c->GetComponent<CarPusher>();
     }
     return nullptr;
 }
@@ -166,13 +171,25 @@ void RaceAutoplay::Update() {
     }
 
     VehicleType breaker = current;
+    const CarPusher* pad = nullptr;
     const float lead = std::max(2.f, player->moveSpeed * 0.35f);
-    const PlateformBehaviour* ahead = ProbeAhead(lead, &breaker);
+    const PlateformBehaviour* ahead = ProbeAhead(lead, &breaker, &pad);
     if (breaker != current) {
         Request(breaker);
         return;
     }
     const PlateformBehaviour* here = player->currplatform;
+    if (pad && !pad->Pushes(current) && current != VehicleType::Glider &&
+        current != VehicleType::Airplane) {
+        // A jump ramp ahead: what it launches clears the pit behind it, the rest drop in.
+        Choice launched;
+        for (VehicleType f : offered_)
+            if (pad->Pushes(f) && Score(f, here) > launched.score) launched = {f, Score(f, here)};
+        if (launched.score > 0.f) {
+            Request(launched.form);
+            return;
+        }
+    }
     if (frozenFor_ > kFrozenSeconds) {
         // Held for long: the racer's platform may be one it glided over and never landed on
         // (it came down at a shore, where the pusher hides the water from its ray); judge by

@@ -16,6 +16,7 @@
 
 class VehicleMainController;
 class PlateformBehaviour;
+class CarPusher;
 
 class RaceAutoplay : public engine::MonoBehaviour {
 public:
@@ -53,7 +54,10 @@ public:
     void OnDestroy() override;
 
 private:
-    const PlateformBehaviour* ProbeAhead(float lead, VehicleType* ballBreaker) const;
+    // The platform `lead` ahead of the racer (a wall or stairs it faces first), the breaker of a
+    // ball it faces, and a launch pad (a pusher that is also a platform: a jump ramp's) ahead.
+    const PlateformBehaviour* ProbeAhead(float lead, VehicleType* ballBreaker,
+                                         const CarPusher** pad = nullptr) const;
     void Request(VehicleType form);
     bool Offered(VehicleType form) const;
     void ReportResult();
