@@ -16,6 +16,7 @@ struct CheckOptions {
     uint32_t seed = 1;
     bool trials = true;
     int tableRound = 0;  // level_check only: the table's second time round
+    int seeds = 1;       // level_check only: seeds the bot's lead is averaged over
 };
 
 // Nullopt when the run goes on; otherwise the status to exit with (0 after --help).
@@ -30,6 +31,11 @@ inline std::optional<int> ParseCheckOptions(int argc, char** argv, const char* t
     if (withRound)
         cli.add_option("--round", o.tableRound, "how many times round the table the player has been (0: the first)")
             ->check(CLI::Range(0, 1000000));
+    if (withRound)
+        cli.add_option("--seeds", o.seeds,
+                       "play every level with this many seeds (from --seed on) and average the "
+                       "bot's lead over them")
+            ->check(CLI::Range(1, 100));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -36,6 +36,11 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
+std::string& DataDir() {
+    static std::string dir = "data";
+    return dir;
+}
+
 RacerResult ResultOf(const GameManager& gm, VehicleMainController* r) {
     RacerResult out;
     out.name = r->gameObject()->name;
@@ -69,6 +74,10 @@ float HandOver(PlatformTypes kind) {
 
 }  // namespace
 
+void UseDataDir(const std::string& dir) {
+    DataDir() = dir;
+}
+
 Session::Session(uint32_t seed, const RaceSceneOptions& options) {
     // A headless run without a picture, as the program's own headless runs.
     engine::LaunchOptions launch;
@@ -76,6 +85,7 @@ Session::Session(uint32_t seed, const RaceSceneOptions& options) {
     launch.seed = seed;
     launch.seedGiven = true;
     launch.scene = BuildIndex(SceneId::VehicleRace);
+    launch.dataDir = DataDir();
     app::Wiring wiring;
     wiring.modules = {app::modules::PrefsInMemory(), app::modules::Physics(),
                       app::modules::RaceVisuals()};

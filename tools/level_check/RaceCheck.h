@@ -22,6 +22,10 @@ struct NewLevelDataSO;
 
 namespace racecheck {
 
+// The content folder the runs' scenes read their settings from ("data" unless set), the one the
+// content set was loaded from.
+void UseDataDir(const std::string& dir);
+
 // A headless run with the race scene of `options` as scene 1, entered at once: an in-memory
 // preference store, physics, and none of the looks (nothing draws them).
 class Session {

@@ -14,9 +14,9 @@
 // loses), the per-kind margins, the bot's lead by quarter of the table, and exits with status 1
 // when data fails to load or a rule fails.
 //
-//   level_check [--data DIR] [--level N] [--seed N] [--round N] [--no-trials]
+//   level_check [--data DIR] [--level N] [--seed N] [--seeds N] [--round N] [--no-trials]
 // (--round 1 plays the table as the second time round: at the win counts after the last level,
-// where the opponents react faster.)
+// where the opponents react faster; --seeds N averages the bot's lead over N seeds.)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const RaceContent content = RaceContent::From(set);
+    racecheck::UseDataDir(dataDir);
     racecheck::Design design;
     if (std::string error; !racecheck::ReadDesign(dataDir + "/race_design.json", design, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -201,8 +202,8 @@ int main(int argc, char** argv) {
 
     // ---- levels ------------------------------------------------------------------------------
     std::vector<std::pair<int, float>> leads;  // (level, the bot's lead over the first opponent)
-    std::printf("\n%-5s %-4s %-7s %-7s %-8s %-8s %-8s %-6s %s\n", "level", "segs", "bot", "pos",
-                "ai1", "ai2", "ai3", "lead", "forms");
+    std::printf("\n%-5s %-4s %-7s %-7s %-8s %-8s %-8s %-6s %s%s\n", "level", "segs", "bot", "pos",
+                "ai1", "ai2", "ai3", "lead", options.seeds > 1 ? " mean  " : "", "forms");
     for (size_t i = 0; i < content.levels.Data.size(); ++i) {
         if (only >= 0 && static_cast<int>(i) != only) continue;
         const levelData& l = content.levels.Data[i];
@@ -272,12 +273,33 @@ int main(int argc, char** argv) {
             if (r.finished && (firstOpponent < 0 || r.seconds < firstOpponent))
                 firstOpponent = r.seconds;
         }
-        if (run.finished && firstOpponent >= 0) {
+        if (run.finished && firstOpponent >= 0)
             std::printf("  %+5.1f", firstOpponent - run.player.seconds);
-            leads.emplace_back(static_cast<int>(i), firstOpponent - run.player.seconds);
-        } else {
+        else
             std::printf("  %5s", "-");
+        // The lead over more seeds: one race's figure depends on the opponents' drawn delays.
+        double leadSum = 0;
+        int leadRuns = 0;
+        if (run.finished && firstOpponent >= 0) {
+            leadSum += firstOpponent - run.player.seconds;
+            ++leadRuns;
         }
+        for (int extra = 1; extra < options.seeds; ++extra) {
+            racecheck::RunOptions more = o;
+            more.seed = seed + static_cast<uint32_t>(extra);
+            const racecheck::LevelRun r = racecheck::RunLevel(&content.levels, static_cast<int>(i), more);
+            if (!r.finished) fail("level " + std::to_string(i) + ": the bot did not finish (seed " +
+                                  std::to_string(more.seed) + ")");
+            float first = -1.f;
+            for (const auto& op : r.opponents)
+                if (op.finished && (first < 0 || op.seconds < first)) first = op.seconds;
+            if (r.finished && first >= 0) {
+                leadSum += first - r.player.seconds;
+                ++leadRuns;
+            }
+        }
+        if (options.seeds > 1) std::printf("  %+5.1f", leadRuns ? leadSum / leadRuns : 0.0);
+        if (leadRuns) leads.emplace_back(static_cast<int>(i), static_cast<float>(leadSum / leadRuns));
         std::printf("  %s\n", Forms(run.offered).c_str());
         if (only >= 0) PrintSegments(run);
         if (!run.finished) fail("level " + std::to_string(i) + ": the bot did not finish");
