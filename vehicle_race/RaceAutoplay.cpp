@@ -171,14 +171,20 @@ void RaceAutoplay::Update() {
     }
 
     VehicleType breaker = current;
-    const CarPusher* pad = nullptr;
     const float lead = std::max(2.f, player->moveSpeed * 0.35f);
-    const PlateformBehaviour* ahead = ProbeAhead(lead, &breaker, &pad);
+    const PlateformBehaviour* ahead = ProbeAhead(lead, &breaker);
     if (breaker != current) {
         Request(breaker);
         return;
     }
     const PlateformBehaviour* here = player->currplatform;
+    // A pad is looked for a second ahead: the tap, the switch and the form's launch must all
+    // be done when the racer is over it.
+    const CarPusher* pad = nullptr;
+    for (float d = lead; d <= std::max(lead, player->moveSpeed * 1.2f) && !pad; d += 1.f) {
+        VehicleType unused = current;
+        ProbeAhead(d, &unused, &pad);
+    }
     if (pad && !pad->Pushes(current) && current != VehicleType::Glider &&
         current != VehicleType::Airplane) {
         // A jump ramp ahead: what it launches clears the pit behind it, the rest drop in.

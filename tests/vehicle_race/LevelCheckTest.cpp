@@ -1,7 +1,7 @@
 // The level checker's rules on small fixtures: a Finish whose zones a flying form passes over
 // (its gate drawn with faces that flicker), a stairs template drawn above its slope, a kind where a
-// form the design does not call fast ties the fast one; and the shipped content passing the same
-// rules.
+// form the design does not call fast ties the fast one in a level offering both; and the shipped
+// content passing the same rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,17 +80,47 @@ TEST_F(LevelCheck, AFormTyingTheFastOneOrAStuckFormThatGetsAcrossBreaksTheDesign
     for (VehicleType f :
          {VehicleType::Car, VehicleType::HeavyBike, VehicleType::Jeep, VehicleType::Stickman})
         times[{road, static_cast<int>(f)}] = racecheck::RunTrial(f, PlatformTypes::Road_2);
-    struct Case {
+    using V = VehicleType;
+    const std::vector<PlatformTypes> course = {PlatformTypes::Road_1, PlatformTypes::Road_2,
+                                               PlatformTypes::Road_2, PlatformTypes::Finish};
+    // The margin holds among the forms a level offers: a tie with a form the level does not
+    // offer is no fault, a tie with an offered one is, and with the fast form not offered the
+    // fastest offered form must stand out on its own.
+    struct LevelCase {
         racecheck::KindDesign design;
+        std::vector<V> offered;
         const char* fault;  // null: passes
-    } cases[] = {
-        {{{VehicleType::Car}, {}}, "HeavyBike ("},
-        {{{VehicleType::Car, VehicleType::HeavyBike}, {VehicleType::Stickman}},
-         "Stickman is meant to be stuck"},
-        {{{VehicleType::Car, VehicleType::HeavyBike}, {}}, nullptr},
-        {{{VehicleType::Boat}, {}}, "Boat is meant to be fast there but is stuck"},
+    } levelCases[] = {
+        {{{V::Car}, {}}, {V::Stickman, V::Car, V::HeavyBike}, "the offered HeavyBike ("},
+        {{{V::Car}, {}}, {V::Stickman, V::Car, V::Jeep}, nullptr},
+        {{{V::Car, V::HeavyBike}, {}}, {V::Stickman, V::Car, V::HeavyBike}, nullptr},
+        {{{V::Car}, {}}, {V::Stickman, V::HeavyBike, V::Jeep}, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const LevelCase& c : levelCases) {
+        SCOPED_TRACE(c.fault ? c.fault : "passes");
+        racecheck::Design d;
+        d.kinds[PlatformTypes::Road_2] = c.design;
+        const auto rows = racecheck::CheckLevelMargins(d, times, course, c.offered);
+        const auto it = std::find_if(rows.begin(), rows.end(), [](const racecheck::LevelMargin& m) {
+            return m.kind == PlatformTypes::Road_2;
+        });
+        ASSERT_NE(it, rows.end());
+        if (c.fault)
+            EXPECT_TRUE(Mentions(it->faults, c.fault));
+        else
+            EXPECT_TRUE(it->faults.empty()) << it->faults.front();
+    }
+    // The kind's own rules hold over every form: what the design calls stuck must be stuck and
+    // its fast forms must get across.
+    struct KindCase {
+        racecheck::KindDesign design;
+        const char* fault;
+    } kindCases[] = {
+        {{{V::Car, V::HeavyBike}, {V::Stickman}}, "Stickman is meant to be stuck"},
+        {{{V::Boat}, {}}, "Boat is meant to be fast there but is stuck"},
+        {{{V::Car, V::HeavyBike}, {}}, nullptr},
+    };
+    for (const KindCase& c : kindCases) {
         racecheck::Design d;
         d.kinds[PlatformTypes::Road_2] = c.design;
         const auto rows = racecheck::CheckMargins(d, times);

@@ -13,6 +13,7 @@
 #include "tests/vehicle_race/ui/RaceUiFixture.h"
 #include "vehicle_race/LEVELMANAGER.h"
 #include "vehicle_race/NewLevelDataSO.h"
+#include "vehicle_race/VehicleController.h"
 #include "vehicle_race/VehicleMainController.h"
 #include "vehicle_race/ui/RaceUiBot.h"
 #include "vehicle_race/ui/RewardedPanelHandler.h"
@@ -160,6 +161,40 @@ TEST_F(Autoplay, TheBotCannotTakeAFormTheLevelHasNoButtonFor) {
     }
     EXPECT_TRUE(tookCar) << "the offered form is taken by its button";
     EXPECT_FALSE(LEVELMANAGER::Instance->loadOnce) << "no way past the balls";
+}
+
+TEST_F(Autoplay, BeforeAJumpRampTheBotTakesAFormThePadLaunches) {
+    // The Car is the faster road form, but the ramp's pad throws only the bikes over the sand
+    // pit: the bot rides the HeavyBike over the pad, as a player who knows the course would.
+    NewLevelDataSO table;
+    levelData level;
+    level.platforms = {PlatformTypes::Road_1, PlatformTypes::Road_2, PlatformTypes::Road_JumpRamp,
+                       PlatformTypes::Road_2, PlatformTypes::Finish};
+    level.vehicles = {VehicleType::Stickman, VehicleType::Car, VehicleType::HeavyBike};
+    table.Data.push_back(level);
+    RaceSceneOptions options;
+    options.autoplay = true;
+    options.testing = true;
+    options.levels = &table;
+    LoadRace(options);
+    VehicleMainController* player = ui().formHandlers.front()->player;
+    const float ramp = LEVELMANAGER::Instance->placed[2].startZ;
+    bool onRoadInCar = false, inPit = false;
+    VehicleType overPad = VehicleType::Stickman;
+    for (int frame = 0; frame < 60 * 30 && player->transform()->position().z < ramp + 30.f;
+         ++frame) {
+        Frames(1);
+        const engine::Vector3 p = player->transform()->position();
+        const VehicleType form = player->currcontroller->data.vehicleType;
+        onRoadInCar = onRoadInCar || (p.z < ramp && form == VehicleType::Car);
+        if (p.z > ramp + 12.f && p.z < ramp + 14.f) overPad = form;
+        // The pit's floor is 2 below the road from 15 to 25 into the segment.
+        inPit = inPit || (p.z > ramp + 16.f && p.z < ramp + 24.f && p.y < -1.5f);
+    }
+    ASSERT_GE(player->transform()->position().z, ramp + 30.f) << "the bot got past the ramp";
+    EXPECT_TRUE(onRoadInCar) << "the plain road is driven in the Car";
+    EXPECT_EQ(overPad, VehicleType::HeavyBike);
+    EXPECT_FALSE(inPit) << "the launched bike clears the pit";
 }
 
 }  // namespace
