@@ -611,10 +611,10 @@ std::vector<LevelMargin> CheckLevelMargins(const Design& design, const Times& ti
             if (m.ratio < design.margin) {
                 std::string right;
                 for (VehicleType f : m.right) right += (right.empty() ? "" : ",") + ToString(f);
-                m.faults.push_back(ToString(kind) + ": the offered " + ToString(m.nextForm) +
-                                   " (" + secs(m.next) + " s) is within the margin of " + right +
-                                   " (" + secs(m.slowestRight) + " s): " + secs(m.ratio) +
-                                   " < " + secs(design.margin));
+                m.faults.push_back(ToString(kind) + ": the offered " + ToString(m.nextForm) + " (" +
+                                   secs(m.next) + " s) is within the margin of " + right + " (" +
+                                   secs(m.slowestRight) + " s): " + secs(m.ratio) + " < " +
+                                   secs(design.margin));
             }
         }
         out.push_back(std::move(m));

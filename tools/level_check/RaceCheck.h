@@ -45,7 +45,8 @@ struct RacerResult {
     bool finished = false;
     float seconds = 0.f;  // from the start to leaving the finish line
     int position = -1;    // 0 = first
-    std::vector<float> segmentEntry;  // seconds from the start to entering each segment (< 0: never)
+    std::vector<float>
+        segmentEntry;  // seconds from the start to entering each segment (< 0: never)
 };
 
 struct LevelRun {

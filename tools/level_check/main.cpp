@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
-#include "tools/CheckOptions.h"
 #include "engine/data/DataErrors.h"
+#include "tools/CheckOptions.h"
 #include "tools/level_check/RaceCheck.h"
 #include "vehicle_race/RaceContent.h"
 
@@ -109,8 +109,7 @@ void PrintLeadCurve(const std::vector<std::pair<int, float>>& leads) {
 
 int main(int argc, char** argv) {
     toolcheck::CheckOptions options;
-    if (const auto status =
-            toolcheck::ParseCheckOptions(argc, argv, "level_check", options, true))
+    if (const auto status = toolcheck::ParseCheckOptions(argc, argv, "level_check", options, true))
         return *status;
     const std::string& dataDir = options.dataDir;
     const int only = options.only;
@@ -287,9 +286,11 @@ int main(int argc, char** argv) {
         for (int extra = 1; extra < options.seeds; ++extra) {
             racecheck::RunOptions more = o;
             more.seed = seed + static_cast<uint32_t>(extra);
-            const racecheck::LevelRun r = racecheck::RunLevel(&content.levels, static_cast<int>(i), more);
-            if (!r.finished) fail("level " + std::to_string(i) + ": the bot did not finish (seed " +
-                                  std::to_string(more.seed) + ")");
+            const racecheck::LevelRun r =
+                racecheck::RunLevel(&content.levels, static_cast<int>(i), more);
+            if (!r.finished)
+                fail("level " + std::to_string(i) + ": the bot did not finish (seed " +
+                     std::to_string(more.seed) + ")");
             float first = -1.f;
             for (const auto& op : r.opponents)
                 if (op.finished && (first < 0 || op.seconds < first)) first = op.seconds;
@@ -299,7 +300,8 @@ int main(int argc, char** argv) {
             }
         }
         if (options.seeds > 1) std::printf("  %+5.1f", leadRuns ? leadSum / leadRuns : 0.0);
-        if (leadRuns) leads.emplace_back(static_cast<int>(i), static_cast<float>(leadSum / leadRuns));
+        if (leadRuns)
+            leads.emplace_back(static_cast<int>(i), static_cast<float>(leadSum / leadRuns));
         std::printf("  %s\n", Forms(run.offered).c_str());
         if (only >= 0) PrintSegments(run);
         if (!run.finished) fail("level " + std::to_string(i) + ": the bot did not finish");

@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     engine::Debug::SetConsole(false);
     // The races build their scenes from the program's content set, loaded as level_check does.
     if (!RaceContent::LoadProcessContent("data")) return 1;
-    const float s = racecheck::RunTrial(static_cast<VehicleType>(form),
-                                        static_cast<PlatformTypes>(kind));
+    const float s =
+        racecheck::RunTrial(static_cast<VehicleType>(form), static_cast<PlatformTypes>(kind));
     std::printf("%.2f\n", s);
     return s < 0 ? 1 : 0;
 }
