@@ -64,8 +64,7 @@ bool RaceAutoplay::ReadLevel() {
     return true;
 }
 
-const PlateformBehaviour* RaceAutoplay::ProbeAhead(float lead, VehicleType* ballBreaker,
-                                                   const CarPusher** pad) const {
+const PlateformBehaviour* RaceAutoplay::ProbeAhead(float lead, VehicleType* ballBreaker) const {
     const Vector3 pos = player->transform()->position();
     engine::RaycastHit hit;
     // Something the racer would face: a wall, stairs or a ball.
@@ -86,9 +85,23 @@ const PlateformBehaviour* RaceAutoplay::ProbeAhead(float lead, VehicleType* ball
         engine::Collider* c = hit.collider.get();
         if (c && (c->CompareTag("Plateform") || c->CompareTag("StairSlope")))
             return c->GetComponent<PlateformBehaviour>();
-        // A jump ramp's pad: a pusher the racers drive over (the shore's pusher is no platform).
-        if (pad && c && c->CompareTag("CarPusher") && c->GetComponent<PlateformBehaviour>())
-            *pad = c->GetComponent<CarPusher>();
+    }
+    return nullptr;
+}
+
+const CarPusher* RaceAutoplay::PadAhead(float from, float to) const {
+    const Vector3 pos = player->transform()->position();
+    // Steps shorter than a pad, so none is stepped over.
+    for (float d = from; d <= to; d += 3.f) {
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(pos + Vector3(0.f, 6.f, d), Vector3::down(), hit, 30.f,
+                                      race_layers::kGroundMask,
+                                      engine::QueryTriggerInteraction::Ignore))
+            continue;
+        engine::Collider* c = hit.collider.get();
+        // The shore's pusher is no platform; a jump ramp's pad is driven over.
+        if (c && c->CompareTag("CarPusher") && c->GetComponent<PlateformBehaviour>())
+            return c->GetComponent<CarPusher>();
     }
     return nullptr;
 }
@@ -180,11 +193,7 @@ void RaceAutoplay::Update() {
     const PlateformBehaviour* here = player->currplatform;
     // A pad is looked for a second ahead: the tap, the switch and the form's launch must all
     // be done when the racer is over it.
-    const CarPusher* pad = nullptr;
-    for (float d = lead; d <= std::max(lead, player->moveSpeed * 1.2f) && !pad; d += 1.f) {
-        VehicleType unused = current;
-        ProbeAhead(d, &unused, &pad);
-    }
+    const CarPusher* pad = PadAhead(lead, std::max(lead, player->moveSpeed * 1.2f));
     if (pad && !pad->Pushes(current) && current != VehicleType::Glider &&
         current != VehicleType::Airplane) {
         // A jump ramp ahead: what it launches clears the pit behind it, the rest drop in.

@@ -54,10 +54,9 @@ public:
     void OnDestroy() override;
 
 private:
-    // The platform `lead` ahead of the racer (a wall or stairs it faces first), the breaker of a
-    // ball it faces, and a launch pad (a pusher that is also a platform: a jump ramp's) ahead.
-    const PlateformBehaviour* ProbeAhead(float lead, VehicleType* ballBreaker,
-                                         const CarPusher** pad = nullptr) const;
+    const PlateformBehaviour* ProbeAhead(float lead, VehicleType* ballBreaker) const;
+    // A launch pad (a pusher that is also a platform: a jump ramp's) from `from` to `to` ahead.
+    const CarPusher* PadAhead(float from, float to) const;
     void Request(VehicleType form);
     bool Offered(VehicleType form) const;
     void ReportResult();
