@@ -162,6 +162,7 @@ void RaceAutoplay::Update() {
         // With an interface only a tap switches (a tap that does not land is retried by the
         // next decision); without one the bot presses the level's buttons by their calls.
         if (pendingForm_ != current) {
+            switchedAt_ = clock_;
             if (tapForm)
                 tapForm(pendingForm_);
             else
@@ -182,6 +183,9 @@ void RaceAutoplay::Update() {
         Request(VehicleType::Glider);
         return;
     }
+    // Gliding: the glide goes on until there is ground to land on (a road form taken in the air
+    // only falls, and the glider would be taken again).
+    if (airborne && current == VehicleType::Glider) return;
 
     VehicleType breaker = current;
     const float lead = std::max(2.f, player->moveSpeed * 0.35f);
@@ -220,9 +224,11 @@ void RaceAutoplay::Update() {
             const PlateformBehaviour* next = ProbeAhead(d, &unused);
             if (next && next != here) {
                 Choice c = Best(next);
-                if (c.form == current && Score(current, here) <= 0.f) {
-                    // Stuck on the last platform in the right form for the next one: bridge
-                    // the gap with a form that moves on both.
+                if (c.form == current && Score(current, here) <= 0.f && frozenFor_ > 0.4f &&
+                    clock_ - switchedAt_ > 1.f) {
+                    // Stuck on the last platform in the right form for the next one, and not
+                    // just switched to it (a pusher at a shore lifts the new form out a moment
+                    // later): bridge the gap with a form that moves on both.
                     c = {};
                     for (VehicleType f : offered_)
                         if (Score(f, here) > 0.f && Score(f, next) > c.score)
@@ -239,9 +245,11 @@ void RaceAutoplay::Update() {
     if (ahead && ahead != here) {
         const Choice bestAhead = Best(ahead);
         const float currentAhead = Score(current, ahead);
-        // Switch before the new platform only when the new form can already move here.
+        // Switch before the new platform only when the new form can already move here at a
+        // fair speed (a boat dragging itself along the road to the water loses more than the
+        // switch at the shore does).
         if (bestAhead.form != current && bestAhead.score > currentAhead * 1.1f &&
-            (Score(bestAhead.form, here) > 0.f || currentHere <= 0.f))
+            (Score(bestAhead.form, here) >= 0.5f * currentHere || currentHere <= 0.f))
             Request(bestAhead.form);
         return;
     }

@@ -2,9 +2,10 @@
 // The autoplay bot: plays the player's racer as a decent player would. It starts the race as
 // the start control would (after the form reveal), reads the course ahead of the racer, and
 // taps the form that is fastest there (switching early only when that form can already move
-// where the racer is), after a short human-like reaction delay. It goes through the same calls
-// as the form buttons (GameManager::StartRace, OnChangeNewController), and only for the forms
-// the level offers.
+// where the racer is at a fair speed), after a short human-like reaction delay; before a jump
+// ramp's pad it takes a form the pad launches, and it holds a glide until it lands. It goes
+// through the same calls as the form buttons (GameManager::StartRace, OnChangeNewController),
+// and only for the forms the level offers.
 //
 // When the player has finished it logs the result; in a headless run it can end the program.
 #include <functional>
@@ -70,6 +71,7 @@ private:
     bool pending_ = false;
     VehicleType pendingForm_ = VehicleType::Stickman;
     float pendingAt_ = 0.f;
+    float switchedAt_ = -10.f;  // when the bot last tapped a form
     float lastZ_ = 0.f;
     float lastY_ = 0.f;
     float stillFor_ = 0.f;   // without forward progress (climbs count: they go up)

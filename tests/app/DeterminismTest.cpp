@@ -156,9 +156,10 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, in
 }
 
 // Regenerate on purpose only (see the top of this file).
-// Both last changed with the race content: the jump ramp's launch pad and sand pit, the bot
-// taking a bike before the pad, the climbs' approaches as part of the road before them and the
-// opponents' new reaction bands move the racers, and the races' times reach the events.
+// Both last changed with the race content and the autoplay bot: the jump ramp's launch pad and
+// sand pit, the climbs' approaches as part of the road before them, the opponents' new reaction
+// bands, and the bot taking a bike before a pad, holding a glide until it lands and leaving a
+// shore's pusher to lift its new form out move the racers; the races' times reach the events.
 // The events changed before when cash spent on a speed upgrade began to be stored at the
 // purchase, so the events' cash balance is the real one. Both changed before when the town came
 // into the run: near the end of the 150 s the race bot
@@ -167,8 +168,8 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, in
 // ground, the opponents' reaction bands and the race interface's name labels; when the autoplay
 // bot's taps on the screens began to come with the next frame's input, as a person's do; and
 // when the finish gate was made as tall as the sky.)
-constexpr uint64_t kGoldenPositions = 0x9be4ea602f683158ull;
-constexpr uint64_t kGoldenEvents = 0x036995a3f9933c69ull;
+constexpr uint64_t kGoldenPositions = 0x8296fc47063f6c5eull;
+constexpr uint64_t kGoldenEvents = 0xb5bb5ebc5a2917deull;
 
 TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
@@ -191,11 +192,11 @@ TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
 
 // The town entered from the command line: its bot pays into the first stall, takes the ATM's
 // rewarded ad, buys the first building and leaves by the exit button; the races after it.
-// (The positions last changed with the race content of the races after the town: the jump
-// ramp, the climbs' approaches and the opponents' reaction bands; the events when upgrade
-// purchases began to store the cash at once.)
-constexpr uint64_t kGoldenTownPositions = 0x32becc58db131078ull;
-constexpr uint64_t kGoldenTownEvents = 0x5c94330a817bc126ull;
+// (Both last changed with the race content and the autoplay bot of the races after the town:
+// the jump ramp, the climbs' approaches, the opponents' reaction bands, the bot's glides and
+// shores; the events before when upgrade purchases began to store the cash at once.)
+constexpr uint64_t kGoldenTownPositions = 0x3438c5d8148ceb02ull;
+constexpr uint64_t kGoldenTownEvents = 0xcdee4dd68fe6cabaull;
 
 TEST(Determinism, AFixedSeedTownRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
