@@ -13,7 +13,10 @@
 #include "vehicle_race/ui/UiManager.h"
 
 namespace {
-const engine::StaticReset::Entry kReset{"RaceUiBot", [] { RaceUiBot::townVisitedAt = 0; }};
+const engine::StaticReset::Entry kReset{"RaceUiBot", [] {
+                                            RaceUiBot::townVisitedAt = 0;
+                                            RaceUiBot::racedThisRun = false;
+                                        }};
 }  // namespace
 
 bool RaceUiBot::Visible(engine::Component* control) const {
@@ -85,8 +88,8 @@ void RaceUiBot::Update() {
         }
         // A player looks in on the town now and then between races.
         const int level = ui->levelNumber;
-        if (!townTapped_ && townEvery > 0 && townVisitedAt != level && level % townEvery == 1 &&
-            Visible(objects_.townButton)) {
+        if (!townTapped_ && racedThisRun && townEvery > 0 && townVisitedAt != level &&
+            level % townEvery == 1 && Visible(objects_.townButton)) {
             Tap(objects_.townButton, [level](RaceUiBot& bot, bool hit) {
                 bot.townTapped_ = hit;
                 if (hit) townVisitedAt = level;
@@ -97,6 +100,7 @@ void RaceUiBot::Update() {
             Tap(objects_.startButton, [](RaceUiBot& bot, bool hit) { bot.startTapped_ = hit; });
         return;
     }
+    racedThisRun = true;
 
     if (!panelDone_ && Visible(objects_.vehicleNoThanksButton)) {
         panelClock_ += dt;

@@ -7,7 +7,7 @@
 // win panel it claims the multiplied reward on even levels when the game has ads, and
 // declines otherwise, or when the ad is refused, fails or pays nothing. Once the town control
 // shows, it visits the town instead of starting every `townEvery` levels (once per level: back
-// from the town it starts the race). The race bot
+// from the town it starts the race; never before the run's first race). The race bot
 // (RaceAutoplay) decides which form to take and asks TapForm to press its button (through its
 // tapForm hook, which the interface builder points at the bot it adds to the canvas).
 #include <functional>
@@ -23,6 +23,10 @@ public:
     int townEvery = 3;        // levels between town visits; 0: never
     // The level whose menu last sent the bot to the town (kept across scenes for the run).
     static inline int townVisitedAt = 0;
+    // A race has been started in this process. The first menu of a run always starts a race,
+    // so a run of one race per process still progresses on a store whose level sends it to
+    // the town (the visit would otherwise take that run's one race, every run).
+    static inline bool racedThisRun = false;
 
     void Wire(const RaceInterfaceObjects& objects) { objects_ = objects; }
 
