@@ -14,6 +14,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/render/UiRenderer.h"
+#include "game_ui/GameFont.h"
 #include "scenes/SceneRegistry.h"
 
 namespace app {
@@ -46,6 +48,8 @@ Wiring GameWiring() {
     Wiring w;
     w.modules = BuildModules();
     w.openWindow = engine::OpenGameWindow;
+    // The window reads its fonts as it opens.
+    engine::UiRenderer::SetFontFiles(GameFont::kRegularFile, GameFont::DisplayFile());
     w.scenes = RegisterScenes;
     return w;
 }

@@ -1,5 +1,6 @@
 #include "boot/CameraController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/StaticReset.h"
@@ -65,9 +66,12 @@ void CameraController::ClampDiffZ() {
 
 void CameraController::LateUpdate() {
     if (stopMovement || !target) return;
-    if (!isSetup || !firstTouch || isFinal) return;
+    if (!isSetup || !firstTouch) return;
     const float dt = engine::Time::deltaTime();
-    if (isFirstTime) {
+    if (isFinal) {
+        if (!followThroughFinish) return;
+        FinishFollow(dt);
+    } else if (isFirstTime) {
         speedLerpValue = 0.f;
         firstTimeLerp = engine::Mathf::Clamp(firstTimeLerp + dt * 1.4f, 0.f, 1.f);
         const float t = firstTimeLerp;
@@ -77,14 +81,50 @@ void CameraController::LateUpdate() {
         transform()->SetPosition(target->position() - Forward(rot) * d + o +
                                  Vector3::up() * yOffSet);
         if (firstTimeLerp >= 1.f) isFirstTime = false;
-        return;
-    }
-    if (!canYSmooth)
+    } else if (!canYSmooth) {
         NormalFollow(dt);
-    else if (!isConvertingToNormalFollow)
+    } else if (!isConvertingToNormalFollow) {
         VerticalFollow(dt);
-    else
+    } else {
         HandBack(dt);
+    }
+    if (kickAge_ >= 0.f) {
+        kickAge_ += dt;
+        if (kickAge_ >= kickSeconds_) kickAge_ = -1.f;
+        const Vector3 p = transform()->position();
+        transform()->SetPosition(p + Forward(transform()->rotation()) * kickOffset());
+    }
+}
+
+void CameraController::Kick(float distance, float seconds) {
+    kickDistance_ = distance;
+    kickSeconds_ = std::max(seconds, 0.01f);
+    kickAge_ = 0.f;
+}
+
+float CameraController::kickOffset() const {
+    if (kickAge_ < 0.f) return 0.f;
+    // Out fast, back slower: the first third pushes, the rest returns.
+    const float u = Clamp01(kickAge_ / kickSeconds_);
+    const float shape = u < 0.33f ? u / 0.33f : 1.f - (u - 0.33f) / 0.67f;
+    return kickDistance_ * shape * shape * (3.f - 2.f * shape);
+}
+
+void CameraController::FinishFollow(float dt) {
+    const Vector3 aim = target->position() + Vector3::up() * 1.2f;
+    if (!finishStarted_) {
+        finishStarted_ = true;
+        finishAge_ = 0.f;
+        finishOffset_ = transform()->position() - aim;
+    }
+    finishAge_ += dt;
+    // Over about two seconds: swing 55 degrees round to the racer's side and close in a fifth.
+    const float u = Clamp01(finishAge_ / 2.2f);
+    const float ease = u * u * (3.f - 2.f * u);
+    const Vector3 offset =
+        Quaternion::AngleAxis(-55.f * ease, Vector3::up()) * (finishOffset_ * (1.f - 0.2f * ease));
+    transform()->SetPosition(aim + offset);
+    transform()->SetRotation(Quaternion::LookRotation(-offset));
 }
 
 void CameraController::NormalFollow(float dt) {

@@ -54,12 +54,23 @@ public:
     float shakeIntensity = 1.f;  // 0.2 .. 5
     float yOffSet = 0.f;
     bool NotStuntObstacleInstance = false;
+    // At the finish, instead of freezing, keep the target in the picture for the finish shot:
+    // the camera swings to the side and closes in while the racer drives on. Set by the race's
+    // effects, so a race without pictures keeps the frozen camera.
+    bool followThroughFinish = false;
 
     // Shake after `delay` seconds; a shake already running restarts from offset 0.
     void PlayShake(float delay);
     float DifferenceZ() const { return diffZ; }
     // Clamped to the zMinMax bounds (below y gives y, above x gives x).
     void SetDifferenceZ(float value);
+    // A short push of the picture along the view (units; positive toward the target, negative
+    // away), out and back over `seconds`: the morph's kick, a stuck racer's bump. It adds to
+    // whichever framing runs and leaves the framing itself alone; a new kick replaces one
+    // still running.
+    void Kick(float distance, float seconds = 0.22f);
+    // The kick's current push (units along the view).
+    float kickOffset() const;
 
     void Awake() override;
     void Start() override;
@@ -72,5 +83,10 @@ private:
     void VerticalFollow(float dt);
     void HandBack(float dt);
     void ClampDiffZ();
+    void FinishFollow(float dt);
     engine::CoroutineHandle shake_;
+    float kickDistance_ = 0.f, kickSeconds_ = 0.f, kickAge_ = -1.f;
+    bool finishStarted_ = false;
+    float finishAge_ = 0.f;
+    engine::Vector3 finishOffset_{};
 };

@@ -27,6 +27,10 @@ public:
     static constexpr engine::Color kAd = engine::Color::Hex(0xFF5E3A);
     static constexpr engine::Color kGrey = engine::Color::Hex(0x9AA3B5);
 
+    // Reference units kept free at the bottom of every screen for a banner ad (a 50 dp banner
+    // on a phone of up to about 500 dpi); no control or picture is placed in it.
+    static constexpr float kBannerReserve = 180.f;
+
     // A pill with a coin and an amount (the text is returned); the coin icon in *coinOut.
     static engine::Text* CashPill(engine::GameObject* parent, const std::string& name,
                                   UiKit::Anchor anchor, engine::Vector2 pos, engine::Vector2 size,

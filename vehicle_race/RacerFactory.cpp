@@ -163,24 +163,14 @@ VehicleMainController* BuildRacer(const RacerSpec& spec, engine::Transform* pare
     hook->player = racer;
     auto* timeline = effect->AddComponent<ShapeTransitionTimeline>();
     timeline->trigger = hook;
-    if (visuals) {
-        GameObject* puff = GameObject::Create("Puff", effect->transform());
-        puff->transform()->SetLocalPosition(Vector3(0.f, 0.9f, 0.f));
-        puff->transform()->SetLocalScale(Vector3(2.2f, 2.2f, 2.2f));
-        auto* puffLook = puff->AddComponent<engine::MeshRenderer>(
-            engine::PrimitiveType::Sphere, engine::Color(1.f, 1.f, 1.f, 0.55f));
-        puffLook->material.renderMode = engine::RenderMode::Transparent;
-    }
+    // The switch shows no model of its own: the race's effects puff at it.
     effect->SetActive(false);
     racer->ball = effect;
     racer->animationOutTrigger = hook;
 
     if (spec.player) {
+        // Switched with the fast rows; the race's effects draw the sense of speed.
         GameObject* winds = GameObject::Create("Winds", root->transform());
-        winds->transform()->SetLocalPosition(Vector3(0.f, 1.2f, 2.2f));
-        winds->transform()->SetLocalScale(Vector3(0.05f, 0.05f, 1.4f));
-        winds->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cube,
-                                                  engine::Color(1.f, 1.f, 1.f, 0.6f));
         winds->SetActive(false);
         racer->winds = winds;
     } else {

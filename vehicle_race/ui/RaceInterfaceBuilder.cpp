@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -27,12 +28,14 @@
 #include "vehicle_race/LEVELMANAGER.h"
 #include "vehicle_race/NewLevelDataSO.h"
 #include "vehicle_race/RaceAutoplay.h"
+#include "vehicle_race/RaceVisuals.h"
 #include "vehicle_race/RacerTint.h"
 #include "vehicle_race/TutorialHandler.h"
 #include "vehicle_race/VehicleDataSO.h"
 #include "vehicle_race/VehicleMainController.h"
 #include "vehicle_race/ui/ArrowMultiplier.h"
 #include "vehicle_race/ui/CashEffect.h"
+#include "vehicle_race/ui/RaceFeel.h"
 #include "vehicle_race/ui/RaceInterfaceHandle.h"
 #include "vehicle_race/ui/RacePanels.h"
 #include "vehicle_race/ui/RaceUiBot.h"
@@ -42,6 +45,7 @@
 #include "vehicle_race/ui/RewardedVehicleData.h"
 #include "vehicle_race/ui/ShapeTransfromButtonHandler.h"
 #include "vehicle_race/ui/SpeedUpgradeButtonHandler.h"
+#include "vehicle_race/ui/StripeFade.h"
 #include "vehicle_race/ui/UiManager.h"
 
 using engine::Color;
@@ -183,12 +187,16 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
         GameObject* group =
             Go(K::Element(mainMenu, "PowerUpButtons", K::kBottomStretch, {0, 560}, {0, 330}));
         ui->powerUpButtons = group;
-        K::ShadowLabel(group, "Caption", K::kTop, {0, 10}, {700, 70}, "SPEED UPGRADES", 54,
-                       S::kWhite);
+        engine::Text* caption = K::ShadowLabel(group, "Caption", K::kCenter, {0, 155}, {700, 70},
+                                               "SPEED UPGRADES", 54, S::kWhite);
         GameObject* row = Go(K::Element(group, "Row", K::kStretch, {0, -30}, {0, -60}));
         auto* layout = row->AddComponent<ButtonRow>();
         layout->maxSize = {210, 250};
         layout->spacing = 20;
+        // Up to nine cards: two rows of full-size cards rather than one of unreadable ones.
+        layout->maxPerRow = 5;
+        layout->scaleToFit = true;
+        layout->header = caption->transform()->parent()->GetComponent<engine::RectTransform>();
         for (int t = 0; t < kVehicleTypeCount; ++t) {
             const auto type = static_cast<VehicleType>(t);
             engine::Button* card =
@@ -224,17 +232,18 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
         }
         for (SpeedUpgradeButtonHandler* h : o.speedHandlers) h->handlers = o.speedHandlers;
 
-        o.startButton = S::WideButton(mainMenu, "StartButton", K::kBottom, {20, 260}, {560, 180},
+        // START and the tutorial hand stay above the banner reserve, pulse and bob included.
+        o.startButton = S::WideButton(mainMenu, "StartButton", K::kBottom, {20, 300}, {560, 180},
                                       S::kGreen, "START", 96, "play", [ui] { ui->StartGame(); });
         K::Pulse(Go(o.startButton), 1.06f, 1.2f);
         engine::Image* hand =
-            K::Image(mainMenu, "StartHand", K::kBottom, {200, 150}, {170, 170}, "hand", S::kWhite);
+            K::Image(mainMenu, "StartHand", K::kBottom, {300, 270}, {150, 150}, "hand", S::kWhite);
         hand->raycastTarget = false;
         K::Bob(Go(hand), 30, 0.9f);
         ui->startTutorialHand = Go(hand);
         Shown(Go(hand), false);
 
-        o.townButton = K::Button(mainMenu, "TownButton", K::kBottomLeft, {115, 260}, {170, 170},
+        o.townButton = K::Button(mainMenu, "TownButton", K::kBottomLeft, {115, 300}, {170, 170},
                                  "rounded_large", S::kBlue, [] {
                                      if (LEVELMANAGER::Instance) LEVELMANAGER::Instance->loadMeta();
                                  });
@@ -304,6 +313,10 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
         auto* stripeEffect = Go(stripe)->AddComponent<CashEffect>();
         stripeEffect->obj = stripeTarget->transform();
         ui->stripeText = stripeEffect;
+        auto* stripeFade = Go(stripe)->AddComponent<StripeFade>();
+        stripeFade->group = Go(stripe)->AddComponent<engine::CanvasGroup>();
+        stripeFade->landsAfter = UiManager::kStripeDelay + CashEffect::kJumpDuration;
+        ui->stripeFade = stripeFade;
 
         // The form buttons, one per form; the course build shows the level's.
         GameObject* row =
@@ -312,6 +325,8 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
         auto* layout = row->AddComponent<ButtonRow>();
         layout->maxSize = {200, 200};
         layout->spacing = 18;
+        // Seven forms and more take two rows, so every button stays a thumb's size.
+        layout->maxPerRow = 6;
         for (int t = 0; t < kVehicleTypeCount; ++t) {
             const auto type = static_cast<VehicleType>(t);
             engine::Button* b = K::Button(row, std::string("Form_") + ToString(type), K::kCenter,
@@ -388,6 +403,17 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
         ui->cashAnimParent = hudCoin->transform()->parent()->gameObject();
     }
 
+    if (RaceVisualsWanted()) {
+        RaceFeel::Setup feel;
+        feel.player = setup.player;
+        feel.racers = setup.racers;
+        feel.buttons = o.formHandlers;
+        feel.rig = setup.camera;
+        feel.gameplay = gameplay;
+        feel.stripe = ui->stripeFade;
+        RaceFeel::Build(feel);
+    }
+
     root->AddComponent<RaceInterfaceHandle>()->objects = o;
     if (setup.bot) {
         // The race bot keeps choosing forms; starting the race is the start control's job.
@@ -421,6 +447,7 @@ void RaceInterfaceBuilder::Install() {
         }
         setup.tutorial = refs.tutorial;
         setup.bot = refs.bot;
+        setup.camera = refs.camera;
         RaceInterfaceObjects o = Build(build.scene(), setup);
         refs.buttons = o.formButtons;
         refs.speedUpgradeButtons = o.speedUpgradeButtons;

@@ -29,6 +29,7 @@ class Scene;
 }  // namespace engine
 
 class ArrowMultiplier;
+class CameraController;
 class RaceAutoplay;
 class AudioManager;
 class RewardedPanelHandler;
@@ -55,6 +56,9 @@ struct RaceInterfaceSetup {
     // The race bot of an autoplayed run: the interface then adds its own bot (RaceUiBot), which
     // taps start instead of the race bot starting the race directly.
     RaceAutoplay* bot = nullptr;
+    // The race camera: the race's effects kick it, widen it at speed and let it follow
+    // through the finish (only when the race is drawn).
+    CameraController* camera = nullptr;
 };
 
 struct RaceInterfaceObjects {

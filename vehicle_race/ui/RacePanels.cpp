@@ -58,10 +58,6 @@ void RacePanels::BuildWinPanel(GameObject* winPanel, UiManager* ui, RaceInterfac
     {
         Shown(winPanel, false);
         K::Backdrop(winPanel, 0.62f);
-        GameObject* ribbon =
-            Go(K::Image(winPanel, "Ribbon", K::kCenter, {0, 650}, {820, 160}, "pill", S::kOrange));
-        K::ShadowLabel(ribbon, "Title", K::kStretch, {0, 4}, {-60, -20}, "LEVEL COMPLETE!", 80,
-                       S::kWhite);
 
         const Vector2 starPos[] = {{-210, 450}, {0, 490}, {210, 450}};
         const float starSize[] = {170, 220, 170};
@@ -74,17 +70,38 @@ void RacePanels::BuildWinPanel(GameObject* winPanel, UiManager* ui, RaceInterfac
             ui->stars.push_back(star);
         }
 
-        const char* places[] = {"1st", "2nd", "3rd", "4th"};
-        const Color placeColors[] = {S::kGold, Color::Hex(0xC9D3E3), Color::Hex(0xE0955E),
-                                     S::kBlue};
+        // One look per finishing place, shown whole: a win is a gold ribbon with a gold badge
+        // and rays behind it; a lower place says which, in cooler colours, without the
+        // celebration.
+        struct Place {
+            const char* name;
+            const char* title;
+            Color ribbon, badge;
+        };
+        const Place places[] = {
+            {"1st", "YOU WIN!", S::kOrange, S::kGold},
+            {"2nd", "2ND PLACE", Color::Hex(0x5B6B9A), Color::Hex(0xC9D3E3)},
+            {"3rd", "3RD PLACE", Color::Hex(0x5B6B9A), Color::Hex(0xE0955E)},
+            {"4th", "4TH PLACE", Color::Hex(0x4A5068), S::kBlue},
+        };
         for (int i = 0; i < 4; ++i) {
-            GameObject* badge = Go(K::Image(winPanel, std::string("Place") + places[i], K::kCenter,
-                                            {0, 250}, {210, 210}, "circle", S::kWhite));
-            K::FillImage(badge, "Face", "circle", placeColors[i], 10);
-            K::ShadowLabel(badge, "Text", K::kStretch, {0, 4}, {-40, -40}, places[i], 84,
+            const Place& p = places[i];
+            GameObject* group = K::Object(winPanel, std::string("Place") + p.name);
+            if (i == 0) {
+                GameObject* rays = Go(K::Image(group, "Rays", K::kCenter, {0, 250}, {300, 300},
+                                               "ring", Color{1.f, 0.86f, 0.35f, 0.45f}));
+                K::Pulse(rays, 1.12f, 1.4f);
+            }
+            GameObject* ribbon =
+                Go(K::Image(group, "Ribbon", K::kCenter, {0, 650}, {820, 160}, "pill", p.ribbon));
+            K::ShadowLabel(ribbon, "Title", K::kStretch, {0, 4}, {-60, -20}, p.title, 92,
                            S::kWhite);
-            Shown(badge, false);
-            ui->playerPosition.push_back(badge);
+            GameObject* badge = Go(
+                K::Image(group, "Badge", K::kCenter, {0, 250}, {210, 210}, "circle", S::kWhite));
+            K::FillImage(badge, "Face", "circle", p.badge, 10);
+            K::ShadowLabel(badge, "Text", K::kStretch, {0, 4}, {-40, -40}, p.name, 84, S::kWhite);
+            Shown(group, false);
+            ui->playerPosition.push_back(group);
         }
 
         GameObject* reward = Go(

@@ -19,6 +19,7 @@
 #include "vehicle_race/ui/CashEffect.h"
 #include "vehicle_race/ui/RaceAds.h"
 #include "vehicle_race/ui/ShapeTransfromButtonHandler.h"
+#include "vehicle_race/ui/StripeFade.h"
 
 namespace {
 const engine::StaticReset::Entry kReset{"UiManager", [] { UiManager::instance = nullptr; }};
@@ -89,6 +90,7 @@ void UiManager::StartGame() {
             if (stripeText && Gameplay) stripeText->transform()->SetParent(Gameplay->transform());
         });
     }
+    if (stripeFade) stripeFade->Arm();
     StartCoroutine(RevealButtons());
 }
 
@@ -109,6 +111,7 @@ engine::Coroutine UiManager::RevealButtons() {
 }
 
 void UiManager::VehicleChanged(VehicleType current) {
+    if (stripeFade) stripeFade->Dismiss();
     for (ShapeTransfromButtonHandler* b : vehicleButtons) {
         if (!b || b->ButtonShape == current) continue;
         SetShown(b->selected, false);

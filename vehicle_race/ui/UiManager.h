@@ -23,6 +23,7 @@ class Text;
 class ArrowMultiplier;
 class CashEffect;
 class ShapeTransfromButtonHandler;
+class StripeFade;
 
 class UiManager : public engine::MonoBehaviour, public RaceInterface {
 public:
@@ -46,6 +47,7 @@ public:
     engine::GameObject* cashAnimParent = nullptr;
     engine::GameObject* cashAnim = nullptr;
     CashEffect* stripeText = nullptr;
+    StripeFade* stripeFade = nullptr;  // takes the stripe away after the first form tap
     engine::GameObject* rewardedVehiclePanel = nullptr;
     ArrowMultiplier* arrow = nullptr;
     engine::GameObject* BuildBtn = nullptr;
