@@ -77,6 +77,9 @@ void AudioManager::playRewardedBtnEnter() {
 void AudioManager::SkeetsGain() {
     OneShot(kSkeetsGain);
 }
+void AudioManager::PlayBallBreak() {
+    OneShot(kBallBreak);
+}
 
 void AudioManager::StartLoop(const std::shared_ptr<engine::AudioClip>& clip, bool restart) {
     if (!repeatingSource || !clip) return;
@@ -141,7 +144,7 @@ namespace {
 // File names of data/audio, by Clip index; bgClips[kMetaMusic] is the town's music.
 constexpr const char* kClipNames[AudioManager::kClipCount] = {
     "win",         "click",    "reward_coins",      "vehicle_fill",   "vehicle_unlock", "upgrade",
-    "form_change", "counting", "building_unlocked", "rewarded_enter", "skeets_gain"};
+    "form_change", "counting", "building_unlocked", "rewarded_enter", "skeets_gain", "ball_break"};
 constexpr const char* kMusicNames[] = {"music_race", "music_race", "music_meta"};
 }  // namespace
 

@@ -32,7 +32,8 @@ public:
         kBuildingUnlocked = 8,
         kRewardedButtonEnter = 9,
         kSkeetsGain = 10,
-        kClipCount = 11,
+        kBallBreak = 11,
+        kClipCount = 12,
     };
     static constexpr int kMetaMusic = 2;  // index in bgClips
 
@@ -58,6 +59,7 @@ public:
     void PlayBuildingUnlocked();
     void playRewardedBtnEnter();
     void SkeetsGain();
+    void PlayBallBreak();
 
     void startVehicleRevealingSFX();
     void DisableVehicleRevealingSFX();

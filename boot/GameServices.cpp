@@ -86,6 +86,10 @@ void GameServices::PlayVehicleChangeSound() {
     if (AudioManager::instance) AudioManager::instance->PlayVehicleChangeSound();
 }
 
+void GameServices::PlayBallBreak() {
+    if (AudioManager::instance) AudioManager::instance->PlayBallBreak();
+}
+
 void GameServices::PlayWinSound() {
     if (AudioManager::instance) AudioManager::instance->PlayWinSound();
 }

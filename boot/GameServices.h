@@ -36,5 +36,6 @@ public:
     // ---- sound and vibration ----
     static void PlayVehicleChangeSound();
     static void PlayWinSound();
+    static void PlayBallBreak();
     static void EnableHaptic();
 };

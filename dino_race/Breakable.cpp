@@ -1,6 +1,7 @@
 #include "dino_race/Breakable.h"
 
 #include "dino_race/DinoLayers.h"
+#include "dino_race/SoundManager.h"
 #include "dino_race/Styracosaurus_DinoController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -34,6 +35,7 @@ void Breakable::DoBreak() {
     if (broken) return;
     broken = true;
     if (breakingParticles) breakingParticles->Play();
+    SoundManager::PlaySound(timber ? SoundType::TimberBreak : SoundType::RockBreak);
     if (singleModel) singleModel->SetActive(false);
     if (piecesContainer) {
         piecesContainer->SetActive(true);

@@ -21,6 +21,7 @@ public:
     bool broken = false;
     engine::ParticleSystem* breakingParticles = nullptr;  // optional
     std::vector<engine::Collider*> collidersToDisable;
+    bool timber = false;  // logs (the timber break sound) rather than rock
 
     // Ignored while a break is scheduled or done (the first request's values stay).
     void Break(float explosionPower, float forwardForce, float delay,

@@ -64,6 +64,7 @@ void BuildPiece(const SegmentPiece& p, engine::Transform* root) {
             auto* b = go->AddComponent<Breakable>();
             b->collidersToDisable = {box};
             const bool timber = HasBit(p.behaviours, Behaviours::Timber);
+            b->timber = timber;
             b->singleModel = GameObject::Create("Model", t);
             if (timber) {
                 // Logs stacked across the course.

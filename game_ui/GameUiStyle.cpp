@@ -43,13 +43,18 @@ void GameUiStyle::WideFace(GameObject* owner, Vector2 size, Color color, const s
              Color{color.r * 0.7f, color.g * 0.7f, color.b * 0.7f, 1});
     K::FillImage(owner, "Face", "pill", color);
     const float iconSize = size.y * 0.62f;
-    const float shift = icon.empty() ? 0.f : iconSize * 0.55f;
+    const float iconX = -size.x * 0.5f + size.y * 0.6f;
     if (!icon.empty())
-        K::Image(owner, "Icon", K::kCenter, {-size.x * 0.5f + size.y * 0.6f, 4},
-                 {iconSize, iconSize}, icon, kWhite);
-    if (!label.empty())
-        K::ShadowLabel(owner, "Label", K::kStretch, {shift, 4}, {-size.y * 0.6f - shift, -20},
-                       label, fontSize, kWhite);
+        K::Image(owner, "Icon", K::kCenter, {iconX, 4}, {iconSize, iconSize}, icon, kWhite);
+    if (!label.empty()) {
+        // The label keeps a gap from the icon (and from the pill's round ends); a label too
+        // wide for what is left shrinks to fit instead of running into the icon.
+        const float left = icon.empty() ? -size.x * 0.5f + size.y * 0.45f
+                                        : iconX + iconSize * 0.5f + size.y * 0.12f;
+        const float right = size.x * 0.5f - size.y * 0.4f;
+        K::ShadowLabel(owner, "Label", K::kCenter, {(left + right) * 0.5f, 4},
+                       {right - left, size.y - 20.f}, label, fontSize, kWhite);
+    }
 }
 
 engine::Button* GameUiStyle::WideButton(GameObject* parent, const std::string& name,

@@ -1,5 +1,6 @@
 #include "vehicle_race/BallHurdle.h"
 
+#include "boot/GameServices.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -28,7 +29,11 @@ void BallHurdle::Touch(const engine::Collision& c) {
 void BallHurdle::disableHurdle() {
     broken_ = true;
     if (particle) particle->SetActive(true);
-    if (audio) audio->SetEnabled(true);
+    // An authored source plays its own clip; otherwise the scene's sounds have the break.
+    if (audio)
+        audio->SetEnabled(true);
+    else
+        GameServices::PlayBallBreak();
     if (collider) collider->SetEnabled(false);
     if (meshrenderer)
         for (engine::MeshRenderer* m :

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 void DinoRacerNameLabel::LateUpdate() {
@@ -35,6 +36,9 @@ void DinoRacerNameLabel::LateUpdate() {
     const bool inFront = screen.z > 0.f;
     for (engine::Text* t : texts)
         if (t->gameObject()->activeSelf() != inFront) t->gameObject()->SetActive(inFront);
+    // The plate (the label's own picture) hides with its text.
+    if (auto* plate = GetComponent<engine::Image>(); plate && plate->enabled() != inFront)
+        plate->SetEnabled(inFront);
     if (!inFront) return;
     engine::Canvas* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
     engine::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;

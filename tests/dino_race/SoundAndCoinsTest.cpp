@@ -1,6 +1,7 @@
 // The dino race's sound service and the coin flight of its win panel.
 #include <algorithm>
 
+#include "dino_race/Breakable.h"
 #include "dino_race/CurrencyCollector.h"
 #include "dino_race/SoundManager.h"
 #include "engine/audio/AudioClip.h"
@@ -73,6 +74,33 @@ TEST_F(DinoSound, PlayingRules) {
     EXPECT_EQ(sm->CoundingSound->clip(), sm->GetClip(SoundType::counting));
     SoundManager::StopCounting();
     EXPECT_FALSE(sm->CoundingSound->isPlaying());
+}
+
+// A rock breaking is heard as rock, a stack of logs as timber, when it gives way.
+TEST_F(DinoSound, ObstaclesSoundTheirOwnBreak) {
+    const struct {
+        PlatformType segment;
+        SoundType heard, silent;
+    } cases[] = {{PlatformType::Rock, SoundType::RockBreak, SoundType::TimberBreak},
+                 {PlatformType::Timber, SoundType::TimberBreak, SoundType::RockBreak}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.segment));
+        Race({DinoType::Styracosaurus}, {c.segment}, 1);
+        SoundManager* sm = SoundManager::Instance;
+        Breakable* obstacle =
+            engine::GameObject::FindWithTag("Level")->GetComponentInChildren<Breakable>();
+        ASSERT_NE(obstacle, nullptr);
+        ASSERT_NE(sm->GetClip(c.heard), nullptr);
+        // The service outlives the scene: the last case's break may still ring.
+        sm->GetAudioSource(c.heard)->Stop();
+        sm->GetAudioSource(c.silent)->Stop();
+        obstacle->Break(10.f, 2.5f, 0.2f, nullptr, true);
+        EXPECT_FALSE(sm->GetAudioSource(c.heard)->isPlaying()) << "not before it gives way";
+        Seconds(0.3);
+        ASSERT_TRUE(obstacle->broken);
+        EXPECT_TRUE(sm->GetAudioSource(c.heard)->isPlaying());
+        EXPECT_FALSE(sm->GetAudioSource(c.silent)->isPlaying());
+    }
 }
 
 TEST(DinoSoundless, StaticCallsWithoutAServiceDoNothing) {

@@ -79,6 +79,52 @@ TEST_F(CameraTest, AtTheFinishItFreezesWhateverTheTargetDoes) {
     EXPECT_EQ(Pos(), frozen);
 }
 
+// With the follow-through (a drawn race), the finish keeps the racer in the picture while it
+// drives on: the camera turns to look at it, keeps about its distance and swings to its side.
+TEST_F(CameraTest, AFollowThroughFinishKeepsTheRacerInViewAsItDrivesOn) {
+    cam->firstTouch = true;
+    cam->followThroughFinish = true;
+    te.Seconds(1.5);
+    CameraController::isFinal = true;
+    te.Frames(1);
+    const float before =
+        Vector3::Distance(Pos(), target->transform()->position() + Vector3(0, 1.2f, 0));
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        target->transform()->SetPosition({0, 0, 6.f * static_cast<float>(step)});
+        te.Seconds(0.5);
+        const Vector3 aim = target->transform()->position() + Vector3(0, 1.2f, 0);
+        const Vector3 view = cam->transform()->rotation() * Vector3::forward();
+        EXPECT_GT(Vector3::Dot(view, (aim - Pos()).normalized()), 0.999f) << "looks at the racer";
+        const float d = Vector3::Distance(Pos(), aim);
+        EXPECT_GT(d, before * 0.7f);
+        EXPECT_LT(d, before * 1.1f);
+    }
+    // Swung round: the camera is off to the racer's side, no longer straight behind it.
+    const Vector3 off = Pos() - target->transform()->position();
+    EXPECT_GT(std::fabs(off.x), 0.5f * std::fabs(off.z));
+}
+
+// A kick pushes the picture along the view and hands back to the framing exactly.
+TEST_F(CameraTest, AKickPushesAlongTheViewAndReturnsToTheFraming) {
+    cam->firstTouch = true;
+    cam->isFirstTime = false;
+    te.Seconds(2);
+    const Vector3 framed = Pos();
+    cam->Kick(1.5f, 0.3f);
+    float peak = 0.f;
+    for (int i = 0; i < 12; ++i) {
+        te.Frames(1);
+        const Vector3 view = cam->transform()->rotation() * Vector3::forward();
+        peak = std::max(peak, Vector3::Dot(Pos() - framed, view));
+    }
+    EXPECT_GT(peak, 1.f) << "toward the racer";
+    EXPECT_LE(peak, 1.5f + 1e-3f);
+    te.Seconds(0.3);
+    EXPECT_EQ(cam->kickOffset(), 0.f);
+    EXPECT_NEAR(Vector3::Distance(Pos(), framed), 0.f, 1e-3f);
+}
+
 TEST_F(CameraTest, DifferenceZIsClampedToItsBounds) {
     struct Case {
         float in, out;

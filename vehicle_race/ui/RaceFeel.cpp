@@ -92,9 +92,9 @@ void Sparks(ParticleSystem* p) {
 
 void Dust(ParticleSystem* p) {
     p->shape = ParticleSystem::Shape::Hemisphere;
-    p->shapeRadius = 0.7f;
-    p->startSpeedMin = 1.5f;
-    p->startSpeedMax = 3.5f;
+    p->shapeRadius = 1.3f;
+    p->startSpeedMin = 2.5f;
+    p->startSpeedMax = 5.f;
     p->startLifetimeMin = 0.5f;
     p->startLifetimeMax = 0.85f;
     p->startSizeMin = 0.4f;
@@ -228,6 +228,8 @@ void RaceFeel::LateUpdate() {
         lastZ_ = z;
         haveZ_ = true;
         speed_ += (raw - speed_) * (1.f - std::exp(-dt * 6.f));
+        // Quick to notice a stop, steady over frames without a fixed step.
+        recent_ += (raw - recent_) * (1.f - std::exp(-dt * 20.f));
     }
     Morphs();
     Stuck(dt);
@@ -291,13 +293,23 @@ bool RaceFeel::RightForm(VehicleType& out) const {
     return found;
 }
 
+void RaceFeel::ShowHint(VehicleType type, bool on) {
+    for (ShapeTransfromButtonHandler* b : setup_.buttons) {
+        if (!b) continue;
+        if (engine::Transform* hint = b->transform()->Find("Hint"))
+            hint->gameObject()->SetActive(on && b->ButtonShape == type && b->IsShown());
+    }
+}
+
 void RaceFeel::PulseButton(VehicleType type) {
+    ShowHint(type, true);
+    hinted_ = true;
     for (ShapeTransfromButtonHandler* b : setup_.buttons) {
         if (!b || b->ButtonShape != type || !b->IsShown()) continue;
         engine::Transform* t = b->transform();
         engine::Tweens::Kill(t);
         t->SetLocalScale(Vector3::one());
-        engine::Tweens::Scale(t, 1.2f, 0.13f)
+        engine::Tweens::Scale(t, 1.22f, 0.13f)
             .SetEase(engine::Ease::OutQuad)
             .SetLoops(4, engine::LoopType::Yoyo);
     }
@@ -306,14 +318,14 @@ void RaceFeel::PulseButton(VehicleType type) {
 void RaceFeel::Stuck(float dt) {
     VehicleMainController* p = setup_.player;
     const bool morphing = p && p->ball && p->ball->activeSelf();
-    if (!p || !p->gameStarted || finished_ || CameraController::isFinal || morphing) {
+    if (!p || !p->gameStarted || finished_ || CameraController::isFinal || morphing ||
+        recent_ >= kStuckSpeed) {
         stuckFor_ = 0.f;
         bumped_ = false;
-        return;
-    }
-    if (speed_ >= kStuckSpeed) {
-        stuckFor_ = 0.f;
-        bumped_ = false;
+        if (hinted_) {
+            hinted_ = false;
+            ShowHint(VehicleType::Stickman, false);
+        }
         return;
     }
     stuckFor_ += dt;
@@ -322,10 +334,11 @@ void RaceFeel::Stuck(float dt) {
     if (bumped_ && sincePulse_ < kPulseEvery) return;
     if (!bumped_) {
         bumped_ = true;
-        const Vector3 front = p->transform()->position() + Vector3(0.f, 0.25f, 1.4f);
+        // Dust thrown up round the nose and out to both sides, where the camera sees it.
+        const Vector3 front = p->transform()->position() + Vector3(0.f, 0.5f, 1.1f);
         dust_->transform()->SetPosition(front);
-        dust_->Emit(28);
-        if (setup_.rig) setup_.rig->Kick(-0.8f, 0.3f);
+        dust_->Emit(40);
+        if (setup_.rig) setup_.rig->Kick(-1.5f, 0.32f);
     }
     sincePulse_ = 0.f;
     VehicleType right;
@@ -382,7 +395,7 @@ void RaceFeel::Finish() {
     if (setup_.player) {
         const Vector3 at = setup_.player->transform()->position() + Vector3(0.f, 0.5f, 3.f);
         // A win rains all colours; a lower place gets a modest handful.
-        const int count = place == 0 ? 110 : 30;
+        const int count = place == 0 ? 110 : 14;
         for (ParticleSystem* c : confetti_) {
             c->transform()->SetPosition(at);
             c->Emit(count);

@@ -48,7 +48,7 @@ public:
     static constexpr float kFastFrom = 9.5f;
     static constexpr float kFastFull = 16.f;
     static constexpr float kStuckSpeed = 0.6f;     // below this the player is not getting on
-    static constexpr float kStuckSeconds = 0.35f;  // for this long
+    static constexpr float kStuckSeconds = 0.25f;  // for this long
     static constexpr float kPulseEvery = 1.4f;     // seconds between pulses while stuck
     static constexpr float kFovBoost = 11.f;       // degrees at full speed
 
@@ -81,6 +81,9 @@ private:
     void Speed(float dt);
     void Finish();
     void PulseButton(VehicleType type);
+    // The gold ring round that form's button ("Hint"), every other ring hidden (`on` false:
+    // every ring hidden).
+    void ShowHint(VehicleType type, bool on);
 
     Setup setup_;
     engine::Camera* camera_ = nullptr;
@@ -95,7 +98,9 @@ private:
     float lastZ_ = 0.f;
     bool haveZ_ = false;
     float speed_ = 0.f, fast_ = 0.f;
+    float recent_ = 0.f;  // the speed over the last few frames
     float stuckFor_ = 0.f, sincePulse_ = 0.f;
     bool bumped_ = false;
+    bool hinted_ = false;
     bool finished_ = false;
 };

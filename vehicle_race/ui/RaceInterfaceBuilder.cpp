@@ -1,5 +1,6 @@
 #include "vehicle_race/ui/RaceInterfaceBuilder.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "boot/AudioManager.h"
@@ -7,6 +8,7 @@
 #include "boot/SettingsHandlerSOUND_HAPTICS.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/StaticReset.h"
@@ -87,6 +89,22 @@ void WireFormTaps(Bot* bot, RaceUiBot* hands) {
             RaceUiBot* h = ref.get();
             return h && h->TapForm(type);
         };
+}
+
+// MORPHWAY_BOT_REACTION=S: the bot takes S seconds to react to the course, as a slow player
+// would, so that a screenshot can catch a wrong form stuck in front of a segment
+// (tools/screenshots). A value that is no number of seconds in (0, 30] is ignored with a warning.
+void SlowBotForScreenshots(RaceAutoplay* bot) {
+    const char* text = std::getenv("MORPHWAY_BOT_REACTION");
+    if (!text || !*text) return;
+    char* end = nullptr;
+    const float seconds = std::strtof(text, &end);
+    if (end == text || *end != '\0' || !(seconds > 0.f && seconds <= 30.f)) {
+        engine::Debug::LogWarning(std::string("MORPHWAY_BOT_REACTION=") + text +
+                                  ": not a number of seconds in (0, 30]; ignored");
+        return;
+    }
+    bot->minReaction = bot->maxReaction = seconds;
 }
 
 }  // namespace
@@ -291,15 +309,21 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
             d->rect = dot->transform();
         }
 
-        // The opponents' names above their heads, in their colours.
+        // The opponents' names above their heads: white on a dark plate that reads over sky
+        // and road alike, marked with the racer's colour.
         for (VehicleMainController* racer : setup.racers) {
             if (!racer || racer == setup.player) continue;
             const auto* own = racer->GetComponent<RacerTint>();
-            engine::Text* name =
-                K::ShadowLabel(gameplay, "Name_" + racer->gameObject()->name, K::kBottomLeft,
-                               {-1000, -1000}, {240, 48}, "", 34, own ? own->tint : S::kWhite);
-            auto* label = name->transform()->parent()->gameObject()->AddComponent<RacerNameLabel>();
-            label->racer = racer;
+            GameObject* label = Go(K::Element(gameplay, "Name_" + racer->gameObject()->name,
+                                              K::kBottomLeft, {-1000, -1000}, {230, 62}));
+            GameObject* plate =
+                Go(K::Image(label, "Plate", K::kStretch, {0, 0}, {0, 0}, "pill", S::kNavyGlass));
+            K::Image(plate, "Dot", {{0, 0.5f}, {0, 0.5f}}, {32, 0}, {36, 36}, "circle",
+                     own ? own->tint : S::kWhite)
+                ->raycastTarget = false;
+            K::Label(plate, "Name", K::kStretch, {20, 0}, {-70, -10}, "", 38, S::kWhite);
+            plate->GetComponent<engine::Image>()->raycastTarget = false;
+            label->AddComponent<RacerNameLabel>()->racer = racer;
         }
 
         // The stripe jumps from above the screen into place when the race starts.
@@ -339,6 +363,10 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
                 b->onClick.AddListener([h] { h->OnCLickHOverBoard(); });
             else
                 b->onClick.AddListener([h] { h->OnClickButton(); });
+            // A gold ring round the button that moves on where the player is stuck (RaceFeel).
+            GameObject* hint = Go(K::FillImage(Go(b), "Hint", "rounded_large", S::kGold, -14));
+            hint->GetComponent<engine::Image>()->raycastTarget = false;
+            Shown(hint, false);
             GameObject* notSelected =
                 Go(K::FillImage(Go(b), "NotSelected", "rounded_large", Color::Hex(0x2B3A67), 7));
             GameObject* selected =
@@ -418,6 +446,7 @@ RaceInterfaceObjects RaceInterfaceBuilder::Build(engine::Scene&, const RaceInter
     if (setup.bot) {
         // The race bot keeps choosing forms; starting the race is the start control's job.
         setup.bot->startsRace = false;
+        SlowBotForScreenshots(setup.bot);
         RaceUiBot* hands = root->AddComponent<RaceUiBot>();
         hands->Wire(o);
         WireFormTaps(setup.bot, hands);

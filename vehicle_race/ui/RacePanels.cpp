@@ -148,7 +148,7 @@ void RacePanels::BuildWinPanel(GameObject* winPanel, UiManager* ui, RaceInterfac
                                                                   {96, 96}, "video", S::kWhite));
             K::Label(c, "Claim", K::kCenter, {-120, 4}, {150, 100}, "GET", 66, S::kWhite);
             K::Image(c, "Coin", K::kCenter, {10, 4}, {90, 90}, "coin", S::kGold);
-            ui->rewardedCash = K::Label(c, "Amount", K::kCenter, {170, 4}, {230, 110}, "1750", 84,
+            ui->rewardedCash = K::Label(c, "Amount", K::kCenter, {190, 4}, {230, 110}, "1750", 84,
                                         S::kWhite, true, engine::TextAnchor::MiddleLeft);
         }
         o.noThanksButton = K::Button(winPanel, "NoThanksButton", K::kCenter, {0, -600}, {420, 100},

@@ -24,8 +24,8 @@ void RacerNameLabel::LateUpdate() {
     const engine::Vector3 screen = cam->WorldToScreenPoint(racer->transform()->position() +
                                                            engine::Vector3(0.f, heightAbove, 0.f));
     const bool inFront = screen.z > 0.f;
-    for (engine::Text* t : texts)
-        if (t->gameObject()->activeSelf() != inFront) t->gameObject()->SetActive(inFront);
+    for (engine::Transform* part : transform()->children())
+        if (part->gameObject()->activeSelf() != inFront) part->gameObject()->SetActive(inFront);
     if (!inFront) return;
     engine::Canvas* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
     engine::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 // A computer racer's name (its AIManager's nameText) drawn above its head: an element of the
 // race interface, anchored at the canvas's bottom-left, that follows where the camera sees the
-// racer; its texts (the name and its shadow, children of the element) hide while the racer is
-// behind the camera.
+// racer; its parts (the children of the element: the plate with the name) hide while the racer
+// is behind the camera.
 #include "engine/core/Behaviour.h"
 
 class VehicleMainController;

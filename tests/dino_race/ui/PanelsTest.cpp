@@ -55,7 +55,7 @@ TEST_F(Panels, TheNameFieldKeepsNineCharactersAndAnEmptyFieldKeepsTheName) {
 }
 
 // The label over the player's racer: the stored name (the racer's own default without one),
-// drawn with its shadow, in view during the race.
+// on its plate, in view during the race.
 TEST_F(Panels, TheNameOverThePlayersRacer) {
     for (const char* stored : {"", "Rexanne"}) {
         SCOPED_TRACE(stored);

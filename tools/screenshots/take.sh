@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots (docs/screenshots/) with build/morphway --screenshot under Xvfb
+# at 540x960. Each moment is a level, a store the game made and sqlite3 seeded (races won, level index, cash)
+# and a frame count of an autoplayed run with a fixed seed; the bot plays as it always does, so
+# the frame counts find the moments again as long as the levels and the bot stay the same.
+#   tools/screenshots/take.sh [out_dir]      (from the repository root, after ./dev build)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+OUT=${1:-docs/screenshots}
+mkdir -p "$OUT"
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+
+# shot NAME LEVEL_INDEX WINS CASH FRAMES [extra flags...]
+shot() {
+  local name=$1 index=$2 wins=$3 cash=$4 frames=$5
+  shift 5
+  local db="$TMP/$name.db"
+  # The game makes its store; the moment's values go into it.
+  build/morphway --headless --prefs "$db" --frames 1 >/dev/null 2>&1
+  sqlite3 "$db" "INSERT OR REPLACE INTO prefs VALUES('LevelIndex', $index), ('Level', $wins),
+    ('UserCash', $cash), ('VehicleIndex', 6);"
+  # Headless with a screenshot: drawn on a hidden surface at the fixed frame step, so a frame
+  # count is always the same moment.
+  xvfb-run -a -s "-screen 0 540x960x24" build/morphway --headless --prefs "$db" --seed 1 \
+    --frames "$frames" --screenshot "$OUT/$name.png" "$@" >"$TMP/$name.log" 2>&1 ||
+    { echo "take.sh: $name failed"; tail -5 "$TMP/$name.log"; exit 1; }
+  echo "$OUT/$name.png"
+}
+
+shot menu 25 25 4000 400
+shot nine_forms 25 25 4000 300 --autoplay
+shot water 1 1 300 840 --autoplay
+shot morph 0 0 100 624 --autoplay
+shot finish 0 0 100 1020 --autoplay
+shot win_panel 0 0 100 1100 --autoplay
+# A slow player: the car waits at the stairs, then finishes third.
+MORPHWAY_BOT_REACTION=2.5 shot stuck_at_stairs 0 0 100 700 --autoplay
+MORPHWAY_BOT_REACTION=2.5 shot finish_third 0 0 100 1290 --autoplay
+MORPHWAY_BOT_REACTION=2.5 shot third_place_panel 0 0 100 1400 --autoplay
