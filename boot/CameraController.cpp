@@ -79,7 +79,7 @@ void CameraController::LateUpdate() {
         const Vector3 o = Vector3::Lerp(posOffset, Vector3::zero(), t);
         const Quaternion rot = transform()->rotation();
         transform()->SetPosition(target->position() - Forward(rot) * d + o +
-                                 Vector3::up() * yOffSet);
+                                 Vector3::up() * yOffSet + Vector3(0.f, 0.f, lookAhead * t));
         if (firstTimeLerp >= 1.f) isFirstTime = false;
     } else if (!canYSmooth) {
         NormalFollow(dt);
@@ -143,7 +143,7 @@ void CameraController::NormalFollow(float dt) {
     diffZ += (zTarget - diffZ) * Clamp01(dt * constantChangeSpeed);
     ClampDiffZ();
     transform()->SetPosition(target->position() - Forward(rot) * d + constantOffset +
-                             Vector3(0.f, 0.f, diffZ) + Vector3::up() * yOffSet);
+                             Vector3(0.f, 0.f, diffZ + lookAhead) + Vector3::up() * yOffSet);
 }
 
 void CameraController::VerticalFollow(float dt) {

@@ -58,6 +58,9 @@ public:
     // the camera swings to the side and closes in while the racer drives on. Set by the race's
     // effects, so a race without pictures keeps the frozen camera.
     bool followThroughFinish = false;
+    // Units along the course (+z) the follow framing moves ahead of the target, so more of the
+    // course ahead shows above a race's buttons; blended in with the start blend.
+    float lookAhead = 0.f;
 
     // Shake after `delay` seconds; a shake already running restarts from offset 0.
     void PlayShake(float delay);

@@ -215,6 +215,7 @@ void RaceFeel::Start() {
     if (setup_.rig) {
         camera_ = setup_.rig->GetComponent<engine::Camera>();
         setup_.rig->followThroughFinish = true;
+        setup_.rig->lookAhead = kLookAhead;
     }
     if (camera_) baseFov_ = camera_->fieldOfView;
 }

@@ -7,6 +7,8 @@
 //   the button of a shown form that moves there (the breaker form in front of a ball);
 // - a fast form: speed lines at the screen's edges, a wider field of view and a dust trail
 //   (spray on water);
+// - the camera framed a little ahead of the player, so the next segment shows above the
+//   buttons;
 // - the finish: confetti, the position pop-up (its own look for a win), the stripe taken away
 //   and the camera following through the line.
 // Built only when the race is drawn (RaceVisualsWanted), so a headless race runs without it;
@@ -51,6 +53,7 @@ public:
     static constexpr float kStuckSeconds = 0.25f;  // for this long
     static constexpr float kPulseEvery = 1.4f;     // seconds between pulses while stuck
     static constexpr float kFovBoost = 11.f;       // degrees at full speed
+    static constexpr float kLookAhead = 2.5f;      // units the camera frames ahead of the racer
 
     // The shown form that moves best where the player is stuck (false when none does).
     bool RightForm(VehicleType& out) const;
