@@ -143,8 +143,9 @@ void AudioManager::EnableHaptic() {
 namespace {
 // File names of data/audio, by Clip index; bgClips[kMetaMusic] is the town's music.
 constexpr const char* kClipNames[AudioManager::kClipCount] = {
-    "win",         "click",    "reward_coins",      "vehicle_fill",   "vehicle_unlock", "upgrade",
-    "form_change", "counting", "building_unlocked", "rewarded_enter", "skeets_gain", "ball_break"};
+    "win",         "click",       "reward_coins", "vehicle_fill",      "vehicle_unlock",
+    "upgrade",     "form_change", "counting",     "building_unlocked", "rewarded_enter",
+    "skeets_gain", "ball_break"};
 constexpr const char* kMusicNames[] = {"music_race", "music_race", "music_meta"};
 }  // namespace
 

@@ -84,8 +84,8 @@ void ButtonRow::Arrange() {
     rows_ = rows;
     if (header) {
         // The header's centre, in its own parent's space, from the top row's top edge.
-        const float top = own->anchoredPosition().y + static_cast<float>(rows - 1) *
-                                                          (h + rowSpacing) + h / 2.f;
+        const float top =
+            own->anchoredPosition().y + static_cast<float>(rows - 1) * (h + rowSpacing) + h / 2.f;
         const float y = top + headerGap + header->sizeDelta().y / 2.f;
         if (header->anchoredPosition().y != y)
             header->SetAnchoredPosition({header->anchoredPosition().x, y});

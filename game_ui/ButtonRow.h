@@ -4,10 +4,10 @@
 // fits up to maxSize with its aspect kept, with `spacing` between them. More than `maxPerRow`
 // children wrap into rows of nearly equal length, in order from the top row; the bottom row
 // stays where a single row sits and the others stack above it (so a row kept clear of a bottom
-// banner stays clear), and `header` (optional, not a child) moves to sit just above the top row. Whoever shows and hides
-// the children need not tell the row: it rearranges itself when that changes, or when a child
-// is added, moved or reordered, the row's width changes or one of its settings does; on other
-// frames it costs one look at each child.
+// banner stays clear), and `header` (optional, not a child) moves to sit just above the top row.
+// Whoever shows and hides the children need not tell the row: it rearranges itself when that
+// changes, or when a child is added, moved or reordered, the row's width changes or one of its
+// settings does; on other frames it costs one look at each child.
 #include <cstdint>
 #include <vector>
 

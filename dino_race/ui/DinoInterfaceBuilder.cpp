@@ -204,8 +204,8 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs,
         // The player's name above its racer.
         if (MainController* player = refs.player) {
             // White on a dark plate, as the vehicle race's names: it reads over sky and ground.
-            GameObject* plate = Go(K::Image(gameplay, "PlayerName", K::kBottomLeft,
-                                            {-1000, -1000}, {250, 60}, "pill", S::kNavyGlass));
+            GameObject* plate = Go(K::Image(gameplay, "PlayerName", K::kBottomLeft, {-1000, -1000},
+                                            {250, 60}, "pill", S::kNavyGlass));
             plate->GetComponent<engine::Image>()->raycastTarget = false;
             engine::Text* name =
                 K::Label(plate, "Name", K::kStretch, {0, 0}, {-36, -10}, "", 38, S::kWhite);

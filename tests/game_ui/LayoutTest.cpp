@@ -122,7 +122,8 @@ TEST(ButtonRow, WrapsIntoRowsThatGrowUpwardWithTheHeaderAbove) {
         for (int i = 0; i < c.shown; ++i) {
             SCOPED_TRACE(i);
             EXPECT_NEAR(children[i]->anchoredPosition().y, c.rowOf[i] * (h + 16.f), 1e-3f);
-            const float drawn = children[i]->sizeDelta().x * children[i]->transform()->localScale().x;
+            const float drawn =
+                children[i]->sizeDelta().x * children[i]->transform()->localScale().x;
             EXPECT_NEAR(drawn, w, 1e-3f);
             if (c.scale) {
                 EXPECT_EQ(children[i]->sizeDelta(), (engine::Vector2{200, 250}));

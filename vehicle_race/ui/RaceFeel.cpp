@@ -114,8 +114,8 @@ GameObject* Popup(GameObject* parent, const std::string& name, const std::string
                  Color{1.f, 0.88f, 0.4f, 0.55f})
             ->raycastTarget = false;
     K::ShadowLabel(root, "Place", K::kCenter, {0, 40}, {640, 260}, place, 230, color);
-    K::ShadowLabel(root, "Caption", K::kCenter, {0, -150}, {640, 90},
-                   win ? "YOU WIN!" : "FINISHED", 80, S::kWhite);
+    K::ShadowLabel(root, "Caption", K::kCenter, {0, -150}, {640, 90}, win ? "YOU WIN!" : "FINISHED",
+                   80, S::kWhite);
     root->SetActive(false);
     return root;
 }
@@ -159,9 +159,8 @@ RaceFeel* RaceFeel::Build(const Setup& setup) {
         feel->trail_->transform()->SetLocalPosition({0.f, 0.15f, -1.1f});
         feel->trail_->transform()->SetLocalEulerAngles({-60.f, 0.f, 0.f});
     }
-    const Color confetti[][2] = {{S::kGold, S::kOrange},
-                                 {S::kRed, Color::Hex(0xFF7AC8)},
-                                 {S::kBlue, S::kGreen}};
+    const Color confetti[][2] = {
+        {S::kGold, S::kOrange}, {S::kRed, Color::Hex(0xFF7AC8)}, {S::kBlue, S::kGreen}};
     for (const auto& pair : confetti) {
         ParticleSystem* p = System(root, "Confetti");
         p->shape = ParticleSystem::Shape::Box;

@@ -465,20 +465,20 @@ void RaceInterfaceBuilder::Install() {
     g_installed = true;
     // The interface's icons, for the renderer to draw.
     GameSprites::Register();
-    SceneExtensions::Add<RaceSceneRefs>(SceneId::VehicleRace, [](SceneBuild& build,
-                                                                  RaceSceneRefs& refs) {
-        RaceInterfaceSetup setup;
-        setup.player = refs.player;
-        setup.racers = refs.racers;
-        if (refs.gameDataManager) {
-            setup.vehicleData = refs.gameDataManager->vehicleData;
-            setup.levels = refs.gameDataManager->levelData;
-        }
-        setup.tutorial = refs.tutorial;
-        setup.bot = refs.bot;
-        setup.camera = refs.camera;
-        RaceInterfaceObjects o = Build(build.scene(), setup);
-        refs.buttons = o.formButtons;
-        refs.speedUpgradeButtons = o.speedUpgradeButtons;
-    });
+    SceneExtensions::Add<RaceSceneRefs>(
+        SceneId::VehicleRace, [](SceneBuild& build, RaceSceneRefs& refs) {
+            RaceInterfaceSetup setup;
+            setup.player = refs.player;
+            setup.racers = refs.racers;
+            if (refs.gameDataManager) {
+                setup.vehicleData = refs.gameDataManager->vehicleData;
+                setup.levels = refs.gameDataManager->levelData;
+            }
+            setup.tutorial = refs.tutorial;
+            setup.bot = refs.bot;
+            setup.camera = refs.camera;
+            RaceInterfaceObjects o = Build(build.scene(), setup);
+            refs.buttons = o.formButtons;
+            refs.speedUpgradeButtons = o.speedUpgradeButtons;
+        });
 }

@@ -96,8 +96,8 @@ void RacePanels::BuildWinPanel(GameObject* winPanel, UiManager* ui, RaceInterfac
                 Go(K::Image(group, "Ribbon", K::kCenter, {0, 650}, {820, 160}, "pill", p.ribbon));
             K::ShadowLabel(ribbon, "Title", K::kStretch, {0, 4}, {-60, -20}, p.title, 92,
                            S::kWhite);
-            GameObject* badge = Go(
-                K::Image(group, "Badge", K::kCenter, {0, 250}, {210, 210}, "circle", S::kWhite));
+            GameObject* badge =
+                Go(K::Image(group, "Badge", K::kCenter, {0, 250}, {210, 210}, "circle", S::kWhite));
             K::FillImage(badge, "Face", "circle", p.badge, 10);
             K::ShadowLabel(badge, "Text", K::kStretch, {0, 4}, {-40, -40}, p.name, 84, S::kWhite);
             Shown(group, false);

@@ -11,11 +11,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteArt.h"
 #include "engine/ui/Text.h"
+#include "tests/vehicle_race/ui/RaceUiFixture.h"
 #include "vehicle_race/NewLevelDataSO.h"
 #include "vehicle_race/RaceContent.h"
-#include "vehicle_race/ui/RacerNameLabel.h"
-#include "tests/vehicle_race/ui/RaceUiFixture.h"
 #include "vehicle_race/ui/RaceUiStyle.h"
+#include "vehicle_race/ui/RacerNameLabel.h"
 #include "vehicle_race/ui/UiManager.h"
 
 using raceuitest::RaceUiTest;
@@ -69,9 +69,9 @@ TEST_F(Layout, EveryControlIsOnScreenAndApartAtEveryWindowShape) {
 // band kept for the banner ad.
 TEST_F(Layout, NineAndTenFormsStayApartOnScreenAndClearOfTheBanner) {
     const std::vector<VehicleType> ten = {
-        VehicleType::Stickman, VehicleType::Car,      VehicleType::Tank,  VehicleType::Train,
-        VehicleType::HeavyBike, VehicleType::Glider,  VehicleType::Boat,  VehicleType::SnowVan,
-        VehicleType::Jeep,     VehicleType::Airplane};
+        VehicleType::Stickman,  VehicleType::Car,     VehicleType::Tank, VehicleType::Train,
+        VehicleType::HeavyBike, VehicleType::Glider,  VehicleType::Boat, VehicleType::SnowVan,
+        VehicleType::Jeep,      VehicleType::Airplane};
     NewLevelDataSO table = RaceContent::Get().levels;
     ASSERT_GE(table.Data.size(), 2u);
     table.Data[0].vehicles.assign(ten.begin(), ten.begin() + 9);
