@@ -29,7 +29,7 @@ shot() {
 }
 
 shot menu 25 25 4000 400
-shot nine_forms 25 25 4000 300 --autoplay
+shot nine_forms 25 25 4000 560 --autoplay
 shot water 1 1 300 840 --autoplay
 shot morph 0 0 100 624 --autoplay
 shot finish 0 0 100 1020 --autoplay
