@@ -4,6 +4,8 @@
 // effects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "boot/AudioManager.h"
 #include "boot/CameraController.h"
 #include "engine/audio/AudioSource.h"
@@ -122,11 +124,12 @@ TEST_F(Feel, TheFinishShowsThePlaceAndTheCameraFollowsThrough) {
     for (int i = 0; i < 60 * 60 && !lm->loadOnce; ++i) Frames(1);
     ASSERT_TRUE(lm->loadOnce) << "the runner never finished";
     Frames(2);
-    engine::Transform* place =
-        manager().Gameplay->transform()->Find(lm->playerPosition == 0 ? "Place1st" : "Place2nd");
-    if (lm->playerPosition <= 1) {
-        ASSERT_NE(place, nullptr);
-        EXPECT_TRUE(place->gameObject()->activeInHierarchy());
+    const char* names[] = {"Place1st", "Place2nd", "Place3rd", "Place4th"};
+    const int shown = std::min(lm->playerPosition, 3);
+    for (int i = 0; i < 4; ++i) {
+        engine::Transform* place = manager().Gameplay->transform()->Find(names[i]);
+        ASSERT_NE(place, nullptr) << names[i];
+        EXPECT_EQ(place->gameObject()->activeInHierarchy(), i == shown) << names[i];
     }
     const engine::Vector3 at = CameraController::inst->transform()->position();
     Seconds(0.5);
