@@ -560,7 +560,8 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     auto* counter = Go(cashText)->AddComponent<UIUpdate>();
     counter->Text = cashText;
     refs.counter = counter;
-    K::ShadowLabel(canvasGo, "Title", K::kTop, {0, -130}, {500, 110}, "TOWN", 84, S::kWhite);
+    // Between the cash pill and the exit control, clear of both.
+    K::ShadowLabel(canvasGo, "Title", K::kTop, {0, -130}, {300, 110}, "TOWN", 68, S::kWhite);
 
     // The boost indicator: a ring that empties while the hover board lasts.
     GameObject* boots = Go(K::Element(canvasGo, "BootsUI", K::kTop, {0, -330}, {220, 220}));
