@@ -59,6 +59,10 @@ struct RayCollector final : btBroadphaseRayCallback {
         return true;
     }
 
+    static bool Older(const ColliderRecord* x, const ColliderRecord* y) {
+        return x->collider->GetInstanceID() < y->collider->GetInstanceID();
+    }
+
     void Test(ColliderRecord* r, const btTransform& pose) {
         if (r->trigger && !hitTriggers) return;
         if (!(mask & Physics::LayerBit(r->collider->gameObject()->layer))) return;
@@ -70,7 +74,9 @@ struct RayCollector final : btBroadphaseRayCallback {
             hits.push_back({r, t, n});
             return;
         }
-        if (!best || t < bestT) {
+        // Equal distances (a ray down onto the seam of two platforms) go to the older collider,
+        // whatever order the broadphase tree hands them over in.
+        if (!best || t < bestT || (t == bestT && Older(r, best))) {
             best = r;
             bestT = t;
             bestNormal = n;
@@ -115,9 +121,10 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
     broadphase->rayTest(cb.origin, cb.origin + cb.dir * cb.maxT, cb);
 
     if (all) {
-        std::stable_sort(
-            cb.hits.begin(), cb.hits.end(),
-            [](const RayCollector::Hit& x, const RayCollector::Hit& y) { return x.t < y.t; });
+        std::sort(cb.hits.begin(), cb.hits.end(),
+                  [](const RayCollector::Hit& x, const RayCollector::Hit& y) {
+                      return x.t < y.t || (x.t == y.t && RayCollector::Older(x.r, y.r));
+                  });
         for (const auto& h : cb.hits) all->push_back(MakeHit(h.r, cb.origin, cb.dir, h.t, h.n));
         return !cb.hits.empty();
     }

@@ -45,9 +45,7 @@ btScalar SmallestExtent(const btRigidBody& body) {
 }  // namespace
 
 void WorldImpl::SweepTriggers() {
-    bool anyTrigger = false;
-    for (const auto& c : colliders) anyTrigger = anyTrigger || (c->trigger && c->attached);
-    if (!anyTrigger) return;
+    if (attachedTriggers == 0) return;
     for (auto& bp : bodies) {
         BodyRecord* b = bp.get();
         if (!b->inWorld || b->solids.empty()) continue;
@@ -75,6 +73,11 @@ void WorldImpl::SweepTriggers() {
             hits.self = b;
             world->convexSweepTest(static_cast<const btConvexShape*>(solid->shape.get()),
                                    from * local, to * local, hits);
+            // In the order of the triggers, not of the broadphase tree that found them.
+            std::sort(hits.hits.begin(), hits.hits.end(),
+                      [](const ColliderRecord* x, const ColliderRecord* y) {
+                          return x->collider->GetInstanceID() < y->collider->GetInstanceID();
+                      });
             for (ColliderRecord* trigger : hits.hits) {
                 const uint64_t idSolid = solid->collider->GetInstanceID();
                 const uint64_t idTrigger = trigger->collider->GetInstanceID();

@@ -70,6 +70,8 @@ PhysicsWorld::Stats PhysicsWorld::stats() {
     s.staticColliders = static_cast<int>(impl_->statics.size());
     for (auto& b : impl_->bodies)
         s.bodyColliders += static_cast<int>(b->solids.size() + b->triggers.size());
+    s.bulletWorld = impl_->world != nullptr;
+    if (!impl_->world) return s;
     const btCollisionObjectArray& objs = impl_->world->getCollisionObjectArray();
     for (int i = 0; i < objs.size(); ++i)
         if (objs[i]->isActive()) ++s.updatedObjects;
@@ -165,17 +167,60 @@ bool PairRelevant(const Side& a, const Side& b) {
 
 // ---- life --------------------------------------------------------------------------------
 
+namespace {
+
+// One collision configuration for every world of the process (its pools are shared), sized for
+// the game: a race has a few bodies touching a few colliders each. Bullet's default reserves
+// 4096 manifolds and 4096 algorithms per world; past the pools it allocates from the heap.
+btDefaultCollisionConstructionInfo GamePools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+btCollisionConfiguration& SharedConfig() {
+    static btDefaultCollisionConfiguration config(GamePools());
+    return config;
+}
+
+// Bullet's step walks every collision object for bounds and kinematic states; here those
+// passes go over the bodies only (static colliders sleep and never need them).
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    DynamicsWorld(WorldImpl& impl, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                  btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), impl_(impl) {}
+    void updateAabbs() override { impl_.UpdateMovingBounds(); }
+
+protected:
+    void saveKinematicState(btScalar dt) override { impl_.SaveKinematicStates(dt); }
+
+private:
+    WorldImpl& impl_;
+};
+
+}  // namespace
+
 WorldImpl::WorldImpl(PhysicsWorld& o, Scene& s) : owner(o), scene(s) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<Dispatcher>(config.get());
+    gravity = Physics::gravity();
+}
+
+void WorldImpl::EnsureBullet() {
+    if (world) return;
+    dispatcher = std::make_unique<Dispatcher>(&SharedConfig());
     broadphase = std::make_unique<btDbvtBroadphase>();
     filter = std::make_unique<PairFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                      solver.get(), config.get());
+    world = std::make_unique<DynamicsWorld>(*this, dispatcher.get(), broadphase.get(), solver.get(),
+                                            &SharedConfig());
     // Static objects stay where they are: only moved objects get their bounds recomputed.
     world->setForceUpdateAllAabbs(false);
+    // Pairs are processed in the order of their objects' creation, not in the order the
+    // broadphase tree happens to find them: the solver's order, and so every result, does not
+    // change when the tree is rebuilt.
+    world->getDispatchInfo().m_deterministicOverlappingPairs = true;
     gravity = Physics::gravity();
     world->setGravity(ToBt(gravity));
 }
@@ -187,7 +232,6 @@ WorldImpl::~WorldImpl() {
     broadphase.reset();
     dispatcher.reset();
     filter.reset();
-    config.reset();
 }
 
 void WorldImpl::TearDownAll() {
@@ -246,6 +290,7 @@ void WorldImpl::QueueBody(BodyRecord* b) {
 
 void WorldImpl::AddCollider(Collider* c) {
     if (unloading || c->record_) return;
+    EnsureBullet();
     auto rec = std::make_unique<ColliderRecord>();
     rec->collider = c;
     rec->serial = ++g_serial;
@@ -280,6 +325,7 @@ void WorldImpl::ColliderChanged(Collider* c) {
 
 void WorldImpl::AddBody(Rigidbody* rb) {
     if (unloading || rb->record_) return;
+    EnsureBullet();
     auto b = std::make_unique<BodyRecord>();
     b->rb = rb;
     b->kinematic = rb->isKinematic_;
@@ -366,6 +412,7 @@ void WorldImpl::AddStaticObject(ColliderRecord* r, const btTransform& pose) {
                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     r->staticIndex = statics.size();
     statics.push_back(r);
+    NoteFixedInsert();
     WakeBodiesAround(obj);
 }
 
@@ -380,6 +427,7 @@ void WorldImpl::WakeBodiesAround(const btCollisionObject* obj) {
 void WorldImpl::Attach(ColliderRecord* r) {
     Collider* c = r->collider;
     const Transform* t = c->transform();
+    r->xf = t;
     r->trigger = c->isTrigger();
     r->scale = t->lossyScale();
     r->geom = ScaleShape(c->shape(), r->scale);
@@ -405,12 +453,14 @@ void WorldImpl::Attach(ColliderRecord* r) {
             world->addCollisionObject(obj, btBroadphaseProxy::SensorTrigger,
                                       btBroadphaseProxy::AllFilter);
             b->triggers.push_back(r);
+            ++attachedTriggers;
         } else {
             b->solids.push_back(r);
             QueueBody(b);
         }
     } else {
         AddStaticObject(r, pose);
+        if (r->trigger) ++attachedTriggers;
     }
     r->attached = true;
 }
@@ -421,6 +471,7 @@ void WorldImpl::Detach(ColliderRecord* r) {
         world->removeCollisionObject(r->object.get());
         r->object.reset();
     }
+    if (r->trigger) --attachedTriggers;
     if (r->owner) {
         if (r->trigger) {
             EraseValue(r->owner->triggers, r);
@@ -494,6 +545,7 @@ void WorldImpl::RebuildBody(BodyRecord* b) {
     ApplyGravity(b);
     if (!b->kinematic) body->activate(true);
     UpdateFollowers(b);
+    MarkBoundsStale(b);
 }
 
 void WorldImpl::ApplyMass(BodyRecord* b) {
@@ -598,6 +650,63 @@ void WorldImpl::RefreshStaleBounds() {
     }
 }
 
+// ---- broadphase ----------------------------------------------------------------------------
+
+// Bullet's broadphase keeps two trees: objects that moved in the last two steps and the resting
+// ones. New objects go into the first and move into the resting tree one by one, and a course
+// built front to back inserted that way grows a tree as deep as it is long, so every ray and
+// every moved body walks a path through all of it. Once a batch of static colliders has settled
+// (two steps after the last was added or moved), the resting tree is rebuilt top down; a few
+// additions to a balanced tree do no harm and wait for more.
+void WorldImpl::NoteFixedInsert() {
+    ++fixedInserts;
+    fixedTreeDueAt = bulletSteps + btDbvtBroadphase::STAGECOUNT;
+}
+
+void WorldImpl::OptimizeFixedTree() {
+    if (fixedInserts == 0 || bulletSteps < fixedTreeDueAt) return;
+    btDbvt& fixedSet = broadphase->m_sets[1];
+    if (fixedInserts * 4 < std::max(fixedLeavesAtBuild, 32)) return;
+    fixedSet.optimizeTopDown();
+    fixedInserts = 0;
+    fixedLeavesAtBuild = fixedSet.m_leaves;
+}
+
+void WorldImpl::UpdateMovingBounds() {
+    // Only awake objects, in the world's own order (the order pairs are found in), as Bullet's
+    // own pass does when static objects are never active. Bounds a ray cast already refreshed at
+    // this pose are handed to the broadphase again as they are, not recomputed: the broadphase
+    // counts the object as moving in this step, as it would with Bullet's pass.
+    moving.clear();
+    for (auto& b : bodies) {
+        if (b->inWorld && b->body->isActive()) moving.push_back({b->body.get(), b->boundsStale});
+        for (ColliderRecord* r : b->triggers)
+            if (r->object && r->object->isActive())
+                moving.push_back({r->object.get(), b->boundsStale});
+        b->boundsStale = false;
+    }
+    boundsStale = false;
+    std::sort(moving.begin(), moving.end(), [](const MovingObject& x, const MovingObject& y) {
+        return x.object->getWorldArrayIndex() < y.object->getWorldArrayIndex();
+    });
+    for (const MovingObject& m : moving) {
+        if (m.stale) {
+            world->updateSingleAabb(m.object);
+        } else {
+            btBroadphaseProxy* proxy = m.object->getBroadphaseHandle();
+            const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+            broadphase->setAabb(proxy, lo, hi, dispatcher.get());
+        }
+    }
+}
+
+void WorldImpl::SaveKinematicStates(btScalar dt) {
+    for (auto& b : bodies)
+        if (b->inWorld && b->body->isKinematicObject() &&
+            b->body->getActivationState() != ISLAND_SLEEPING)
+            b->body->saveKinematicState(dt);
+}
+
 // ---- step --------------------------------------------------------------------------------
 
 void WorldImpl::SyncTransforms() {
@@ -620,7 +729,7 @@ void WorldImpl::SyncTransforms() {
     }
     for (size_t i = 0; i < statics.size(); ++i) {
         ColliderRecord* r = statics[i];
-        const Transform* t = r->collider->transform();
+        const Transform* t = r->xf;
         const uint64_t s = t->worldStamp();
         if (s == r->stamp) continue;
         r->stamp = s;
@@ -630,6 +739,7 @@ void WorldImpl::SyncTransforms() {
         }
         r->object->setWorldTransform(ColliderPose(*r->collider));
         world->updateSingleAabb(r->object.get());
+        NoteFixedInsert();
         WakeBodiesAround(r->object.get());
     }
     SyncStructure();
@@ -638,7 +748,7 @@ void WorldImpl::SyncTransforms() {
 void WorldImpl::Step(float dt) {
     if (unloading) return;
     SyncStructure();
-    if (bodies.empty() && pairs.empty()) return;  // nothing can move or report
+    if (bodies.empty() && pairs.empty()) return;  // nothing can move or report (or no world)
     if (!(Physics::gravity() == gravity)) {
         gravity = Physics::gravity();
         world->setGravity(ToBt(gravity));
@@ -648,18 +758,19 @@ void WorldImpl::Step(float dt) {
         }
     }
     SyncTransforms();
-    // The step recomputes the bounds of every awake object by itself; only sleeping ones that
-    // were moved need it done here.
+    // The step's bounds pass (UpdateMovingBounds) covers every awake object; only sleeping ones
+    // that were moved need it done here.
     for (auto& b : bodies)
-        if (b->boundsStale && !b->body->isActive()) world->updateSingleAabb(b->body.get());
-    for (auto& b : bodies) b->boundsStale = false;
-    boundsStale = false;
+        if (b->boundsStale && b->inWorld && !b->body->isActive())
+            world->updateSingleAabb(b->body.get());
     for (auto& b : bodies) {
         b->wasActive = b->body->isActive();
         if (!b->kinematic) b->stepVelocity = b->body->getLinearVelocity();
     }
     // One Bullet step of exactly dt: no substeps, no interpolation, the same every run.
     world->stepSimulation(dt, 0, dt);
+    ++bulletSteps;
+    OptimizeFixedTree();
     for (auto& b : bodies)
         if (b->kinematic) b->stepVelocity = b->body->getLinearVelocity();
     GatherContacts();

@@ -48,9 +48,10 @@ public:
     struct Stats {
         int rigidbodies = 0;
         int staticColliders = 0;
-        int bodyColliders = 0;   // colliders that are part of a body
-        int updatedObjects = 0;  // Bullet objects whose bounds are recomputed every step
-        int pairs = 0;           // touching pairs after the last step
+        int bodyColliders = 0;     // colliders that are part of a body
+        int updatedObjects = 0;    // Bullet objects whose bounds are recomputed every step
+        int pairs = 0;             // touching pairs after the last step
+        bool bulletWorld = false;  // made with the first collider or body, never before
     };
     Stats stats();
 

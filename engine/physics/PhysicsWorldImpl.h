@@ -1,12 +1,14 @@
 #pragma once
 // Internal to engine/physics: the Bullet side of one scene's physics world.
 //
-// Every enabled collider has a record. A static collider owns a static Bullet object kept in
-// Bullet's sleeping state, so Bullet neither recomputes its bounds in a step nor tests it against
-// other static ones. A collider that is part of a body is a child shape of the body
-// (the body's own shape when it is the only one and sits at the body's origin), except a trigger,
-// which gets a kinematic Bullet object that follows the body: Bullet's "no contact response"
-// flag is per object, not per child shape.
+// The Bullet world is made when the first collider or body registers, so a scene without any
+// has none. Every enabled collider has a record. A static collider owns a static Bullet object
+// kept in Bullet's sleeping state, so Bullet neither recomputes its bounds in a step nor tests it
+// against other static ones; the step's own per-object passes (bounds, kinematic states) walk the
+// bodies only, never the static colliders. A collider that is part of a body is a child shape of
+// the body (the body's own shape when it is the only one and sits at the body's origin), except a
+// trigger, which gets a kinematic Bullet object that follows the body: Bullet's "no contact
+// response" flag is per object, not per child shape.
 //
 // Structural changes (a collider or body enabled, resized, made a trigger...) queue records; the
 // queue is applied before every step and query (SyncStructure), never inside a Bullet callback.
@@ -25,6 +27,7 @@
 
 namespace engine {
 class Collider;
+class Transform;
 class Rigidbody;
 class Scene;
 class GameObject;
@@ -38,8 +41,9 @@ struct BodyRecord;
 
 struct ColliderRecord {
     Collider* collider = nullptr;
-    uint64_t serial = 0;          // unique per registration, to spot stale events
-    BodyRecord* owner = nullptr;  // set while attached to a body
+    const Transform* xf = nullptr;  // the collider's transform
+    uint64_t serial = 0;            // unique per registration, to spot stale events
+    BodyRecord* owner = nullptr;    // set while attached to a body
     ScaledShape geom;
     Vector3 scale{1, 1, 1};
     std::unique_ptr<btCollisionShape> shape;
@@ -121,6 +125,15 @@ public:
     void TearDownAll();
 
     // ---- sync, step ------------------------------------------------------------------------
+    // Creates the Bullet world on first use.
+    void EnsureBullet();
+    // Bullet's bounds pass of a step, over the bodies and their triggers only, in Bullet's order.
+    void UpdateMovingBounds();
+    void SaveKinematicStates(btScalar dt);
+    // Rebuilds the broadphase's tree of resting objects once a batch of static colliders has
+    // settled into it (see PhysicsWorld.cpp).
+    void OptimizeFixedTree();
+    void NoteFixedInsert();
     void SyncStructure();
     void SyncTransforms();
     void Step(float dt);
@@ -176,7 +189,6 @@ public:
     Scene& scene;
     bool unloading = false;
 
-    std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
@@ -192,6 +204,16 @@ public:
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // freed once bodies are rebuilt
     bool structureDirty = false;
     bool boundsStale = false;
+    int attachedTriggers = 0;  // triggers present in Bullet, so the sweep knows when to look
+    struct MovingObject {
+        btCollisionObject* object;
+        bool stale;  // moved since its bounds were last computed
+    };
+    std::vector<MovingObject> moving;  // scratch of UpdateMovingBounds
+    uint64_t bulletSteps = 0;          // Bullet steps taken
+    uint64_t fixedTreeDueAt = 0;  // the step after which the static objects added last have settled
+    int fixedInserts = 0;         // static objects added or moved since the tree was last rebuilt
+    int fixedLeavesAtBuild = 0;
 
     std::vector<Pair> pairs;  // touching after the last step, sorted by key
     std::vector<Pair> current;

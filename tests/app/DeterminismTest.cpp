@@ -156,7 +156,11 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, in
 }
 
 // Regenerate on purpose only (see the top of this file).
-// Both last changed with the race content and the autoplay bot: the jump ramp's launch pad and
+// The positions last changed when Bullet's pairs began to be processed in the order of their
+// objects' creation instead of the order its broadphase tree found them in, so that rebuilding
+// the tree of a long course cannot change a result: the solver meets the same contacts in another
+// order, a rounding-level difference.
+// Both changed before with the race content and the autoplay bot: the jump ramp's launch pad and
 // sand pit, the climbs' approaches as part of the road before them, the opponents' new reaction
 // bands, and the bot taking a bike before a pad, holding a glide until it lands and leaving a
 // shore's pusher to lift its new form out move the racers; the races' times reach the events.
@@ -168,7 +172,7 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, in
 // ground, the opponents' reaction bands and the race interface's name labels; when the autoplay
 // bot's taps on the screens began to come with the next frame's input, as a person's do; and
 // when the finish gate was made as tall as the sky.)
-constexpr uint64_t kGoldenPositions = 0x8296fc47063f6c5eull;
+constexpr uint64_t kGoldenPositions = 0x2623a480367c02ebull;
 constexpr uint64_t kGoldenEvents = 0xb5bb5ebc5a2917deull;
 
 TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
@@ -192,11 +196,13 @@ TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
 
 // The town entered from the command line: its bot pays into the first stall, takes the ATM's
 // rewarded ad, buys the first building and leaves by the exit button; the races after it.
-// (Both last changed with the race content and the autoplay bot of the races after the town:
-// the jump ramp, the climbs' approaches, the opponents' reaction bands, the bot's glides and
-// shores; the events before when upgrade purchases began to store the cash at once.)
-constexpr uint64_t kGoldenTownPositions = 0x3438c5d8148ceb02ull;
-constexpr uint64_t kGoldenTownEvents = 0xcdee4dd68fe6cabaull;
+// (Both last changed when Bullet's pairs began to be processed in creation order, see above: the
+// rounding-level difference in the races after the town reaches their events. Both before with
+// the race content and the autoplay bot of the races after the town: the jump ramp, the climbs'
+// approaches, the opponents' reaction bands, the bot's glides and shores; the events before when
+// upgrade purchases began to store the cash at once.)
+constexpr uint64_t kGoldenTownPositions = 0x31e3ae0dfbb41bd5ull;
+constexpr uint64_t kGoldenTownEvents = 0x183b6eb529201e46ull;
 
 TEST(Determinism, AFixedSeedTownRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
@@ -219,10 +225,11 @@ TEST(Determinism, AFixedSeedTownRunMatchesTheCommittedHash) {
 
 // A dino race entered from the command line on the level that offers all six species (the
 // stored position 11), through the interface's progression and win panels to the next race
-// (the value last changed when the player's forms began to grow with their upgrade level: a
-// fresh store races them at level 1). The dino mode reports to no analytics back-end, so its
+// (the value last changed when Bullet's pairs began to be processed in creation order, see
+// above; before that when the player's forms began to grow with their upgrade level: a fresh
+// store races them at level 1). The dino mode reports to no analytics back-end, so its
 // event log stays empty.
-constexpr uint64_t kGoldenDinoPositions = 0x6568c997f8e532a4ull;
+constexpr uint64_t kGoldenDinoPositions = 0xa4cbe1a6651731b7ull;
 
 TEST(Determinism, AFixedSeedDinoRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
