@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -44,12 +45,15 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
                       float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
     bool found = false;
     ForEachWorld([&](PhysicsWorld& w) {
+        // Usually one world holds anything: the first hit goes straight into `hit`.
+        if (!found) {
+            found = w.Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+            return;
+        }
         RaycastHit h;
         if (w.Raycast(origin, direction, h, maxDistance, layerMask, triggers) &&
-            (!found || h.distance < hit.distance)) {
-            hit = h;
-            found = true;
-        }
+            h.distance < hit.distance)
+            hit = std::move(h);
     });
     return found;
 }

@@ -3,6 +3,7 @@
 // previous step and reported as enter, stay or exit. Nothing here runs inside Bullet.
 #include <algorithm>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -48,15 +49,28 @@ void SendTo(GameObject* go, F&& f) {
 }
 
 // Whether any component of the object may react: the engine's own physics components and the
-// transform never do, and platforms often carry nothing else.
+// transform never do, and platforms often carry nothing else. Each concrete type is looked up
+// once (a type_info compare can be a string compare); after that it is a pointer match.
+bool SilentType(const std::type_info& t) {
+    struct Seen {
+        const std::type_info* type;
+        bool silent;
+    };
+    static std::vector<Seen> seen;
+    for (const Seen& s : seen)
+        if (s.type == &t) return s.silent;
+    const bool silent = t == typeid(Transform) || t == typeid(BoxCollider) ||
+                        t == typeid(SphereCollider) || t == typeid(CapsuleCollider) ||
+                        t == typeid(Rigidbody);
+    seen.push_back({&t, silent});
+    return silent;
+}
+
 bool MayReceive(const GameObject* go) {
     if (!go) return false;
     for (const auto& ptr : go->components()) {
         const Component& c = *ptr;
-        const std::type_info& t = typeid(c);
-        if (t != typeid(Transform) && t != typeid(BoxCollider) && t != typeid(SphereCollider) &&
-            t != typeid(CapsuleCollider) && t != typeid(Rigidbody))
-            return true;
+        if (!SilentType(typeid(c))) return true;
     }
     return false;
 }
@@ -256,16 +270,28 @@ void WorldImpl::Deliver(Phase phase, const Pair& pair, Collider* a, Rigidbody* b
         if (SideMayReceive(b, bodyB)) SendToSide(b, bodyB, send(a));
         return;
     }
-    auto collision = [&](Collider* self, Rigidbody* selfBody, Collider* other, Rigidbody* otherBody,
-                         bool selfIsA) {
-        Collision c;
+    // The records handed to callbacks are reused (one per nesting level: a callback can cause
+    // another delivery), so their contact lists keep their storage from step to step.
+    struct Lease {
+        WorldImpl& w;
+        Collision& c;
+        explicit Lease(WorldImpl& world) : w(world), c(Take(world)) {}
+        ~Lease() { --w.collisionDepth; }
+        static Collision& Take(WorldImpl& world) {
+            if (world.collisionDepth == world.collisionPool.size())
+                world.collisionPool.push_back(std::make_unique<Collision>());
+            return *world.collisionPool[world.collisionDepth++];
+        }
+    };
+    auto collision = [&](Collision& c, Collider* self, Rigidbody* selfBody, Collider* other,
+                         Rigidbody* otherBody, bool selfIsA) {
         c.collider = other;
         c.rigidbody = otherBody;
         c.gameObject = otherBody ? otherBody->gameObject() : other->gameObject();
         c.transform = c.gameObject->transform();
         c.relativeVelocity = VelocityOf(otherBody) - VelocityOf(selfBody);
         btVector3 impulse(0, 0, 0);
-        c.contacts.reserve(contactCount);
+        c.contacts.clear();
         for (size_t i = 0; i < contactCount; ++i) {
             const RawContact& rc = contacts[i];
             const btVector3 n = selfIsA ? rc.normal : -rc.normal;
@@ -273,7 +299,6 @@ void WorldImpl::Deliver(Phase phase, const Pair& pair, Collider* a, Rigidbody* b
             impulse += n * rc.impulse;
         }
         c.impulse = FromBt(impulse);
-        return c;
     };
     auto send = [phase](const Collision& col) {
         return [phase, &col](Component* c) {
@@ -286,13 +311,15 @@ void WorldImpl::Deliver(Phase phase, const Pair& pair, Collider* a, Rigidbody* b
         };
     };
     if (SideMayReceive(a, bodyA)) {
-        const Collision forA = collision(a, bodyA, b, bodyB, true);
-        SendToSide(a, bodyA, send(forA));
+        Lease forA(*this);
+        collision(forA.c, a, bodyA, b, bodyB, true);
+        SendToSide(a, bodyA, send(forA.c));
         if (wasRegistered && !stillValid()) return;
     }
     if (SideMayReceive(b, bodyB)) {
-        const Collision forB = collision(b, bodyB, a, bodyA, false);
-        SendToSide(b, bodyB, send(forB));
+        Lease forB(*this);
+        collision(forB.c, b, bodyB, a, bodyA, false);
+        SendToSide(b, bodyB, send(forB.c));
     }
 }
 

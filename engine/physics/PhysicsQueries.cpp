@@ -118,6 +118,8 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
         cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
     }
     cb.m_lambda_max = cb.maxT;
+    if (Tracer* tracer = CurrentTracer())
+        tracer->Ray(*this, cb.origin, cb.dir, cb.maxT, mask, cb.hitTriggers, cb.collectAll);
     broadphase->rayTest(cb.origin, cb.origin + cb.dir * cb.maxT, cb);
 
     if (all) {

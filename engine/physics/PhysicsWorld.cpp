@@ -84,6 +84,7 @@ namespace {
 
 uint64_t g_serial = 0;
 bool g_warnedNotInstalled = false;
+Tracer* g_tracer = nullptr;
 StaticReset::Entry g_reset{"physics world", [] { g_warnedNotInstalled = false; }};
 
 // Bullet's damping multiplies the velocity by (1 - d)^step; the engine the game was tuned on
@@ -145,6 +146,13 @@ void EraseValue(std::vector<T*>& v, T* x) {
 }
 
 }  // namespace
+
+void SetTracer(Tracer* tracer) {
+    g_tracer = tracer;
+}
+Tracer* CurrentTracer() {
+    return g_tracer;
+}
 
 Side SideOf(const btCollisionObject* co) {
     Side s;
@@ -768,6 +776,7 @@ void WorldImpl::Step(float dt) {
         if (!b->kinematic) b->stepVelocity = b->body->getLinearVelocity();
     }
     // One Bullet step of exactly dt: no substeps, no interpolation, the same every run.
+    if (g_tracer) g_tracer->BeforeStep(*this);
     world->stepSimulation(dt, 0, dt);
     ++bulletSteps;
     OptimizeFixedTree();

@@ -84,6 +84,19 @@ Side SideOf(const btCollisionObject* co);
 // Whether two objects can produce callbacks or contact response now.
 bool PairRelevant(const Side& a, const Side& b);
 
+// Benchmarks replay a run on bare Bullet: while one is set, it is told of every step of every
+// world (just before Bullet steps) and of every ray cast into a world that holds something.
+class Tracer {
+public:
+    virtual ~Tracer() = default;
+    virtual void BeforeStep(WorldImpl& world) = 0;
+    // `dir` is of unit length; `all` for RaycastAll.
+    virtual void Ray(WorldImpl& world, const btVector3& origin, const btVector3& dir, btScalar maxT,
+                     uint32_t mask, bool hitTriggers, bool all) = 0;
+};
+void SetTracer(Tracer* tracer);
+Tracer* CurrentTracer();
+
 class WorldImpl {
 public:
     WorldImpl(PhysicsWorld& owner, Scene& scene);
@@ -225,6 +238,8 @@ public:
     };
     std::vector<Event> events;
     std::vector<char> cleanScratch;
+    std::vector<std::unique_ptr<Collision>> collisionPool;  // see Deliver
+    size_t collisionDepth = 0;
 
 private:
     void QueueCollider(ColliderRecord* r);
