@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Instruction counts of one headless dino race of the longest dino level and of the bare Bullet
-# program doing the same physics work, side by side (valgrind's callgrind, counted region only).
+# Instruction counts of one headless dino race of the longest dino level and of that run's
+# physics replayed on bare Bullet (bench/PhysicsReplay.h), with the engine's ray algorithm and
+# with Bullet's general one, side by side (valgrind's callgrind, counted region only).
 #   bench/dino/callgrind.sh [path/to/bench_dino]
 set -euo pipefail
 bin=${1:-build-bench/bench/bench_dino}
@@ -13,4 +14,7 @@ count() {
 }
 race=$(count race)
 ref=$(count reference)
-echo "instructions: race $race, reference $ref, ratio $(awk -v a="$race" -v b="$ref" 'BEGIN{printf "%.2f", a/b}') (needs <= 1.5)"
+general=$(count reference-general)
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
+echo "instructions: race $race, reference $ref (same ray algorithm), ratio $(ratio "$race" "$ref") (needs <= 1.5)"
+echo "              reference with Bullet's general rays $general, ratio $(ratio "$race" "$general")"

@@ -1,6 +1,9 @@
 // One fixed step of a race-sized world (a course of 100 static boxes, 4 capsule racers that move
 // forward by position every step, 3 ray casts per racer) through the engine, and the same work
-// done directly on Bullet. Prints the ratio of the two at the end.
+// done directly on Bullet: the boxes as static objects that neither pair with each other nor
+// get their bounds refreshed, the racers' bounds computed by the step alone, and the rays cast
+// either with the engine's algorithm (the broadphase tree, then an exact box test) or with
+// Bullet's general ray test. Prints the ratios at the end.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -20,6 +23,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeGeometry.h"
 
 namespace {
 
@@ -101,6 +105,8 @@ struct EngineWorld {
 
 // ---- directly on Bullet ----------------------------------------------------------------
 
+enum class Rays { None, Exact, General };
+
 struct BulletWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -108,18 +114,32 @@ struct BulletWorld {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<engine::physics_detail::ScaledShape> boxes;  // for the exact ray test
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<btRigidBody*> racers;
 
     BulletWorld() {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
+        boxes.reserve(kBoxes);
         for (const BoxSpec& b : Course()) {
-            shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.sx, b.sy, b.sz) * 0.5f));
-            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
-            info.m_startWorldTransform.setOrigin(btVector3(b.x, b.y, b.z));
-            bodies.push_back(std::make_unique<btRigidBody>(info));
-            world.addRigidBody(bodies.back().get(), 1 << kCourseLayer, -1);
+            engine::physics_detail::ScaledShape box;
+            box.halfExtents = btVector3(b.sx, b.sy, b.sz) * 0.5f;
+            boxes.push_back(box);
+            shapes.push_back(std::make_unique<btBoxShape>(box.halfExtents));
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(shapes.back().get());
+            o->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(b.x, b.y, b.z)));
+            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            o->setUserIndex(kCourseLayer);
+            o->setUserPointer(&boxes.back());
+            o->forceActivationState(ISLAND_SLEEPING);
+            world.addCollisionObject(
+                o.get(), btBroadphaseProxy::StaticFilter,
+                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            statics.push_back(std::move(o));
         }
         shapes.push_back(std::make_unique<btCapsuleShape>(0.5f, 1.f));
         for (int i = 0; i < kRacers; ++i) {
@@ -131,13 +151,60 @@ struct BulletWorld {
             btRigidBody* rb = bodies.back().get();
             rb->setAngularFactor(btVector3(0, 0, 0));
             rb->setSleepingThresholds(0.1f, 0.1f);
-            world.addRigidBody(rb, 1, -1);
+            rb->setUserIndex(0);
+            world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
             racers.push_back(rb);
         }
-        for (int i = 0; i < 20; ++i) Step();
+        for (int i = 0; i < 20; ++i) Step(Rays::None);
+        // The boxes have settled into the broadphase's resting tree one by one: a balanced tree
+        // for them, as the engine builds.
+        broadphase.optimize();
     }
 
-    int Step(bool rays = true) {
+    // The engine's algorithm: the broadphase's candidates, each tested exactly.
+    struct ExactRay final : btBroadphaseRayCallback {
+        btVector3 origin, dir;
+        btScalar maxT = 0;
+        bool found = false;
+        btScalar best = 0;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (co->getUserIndex() != kCourseLayer) return true;
+            const auto* box =
+                static_cast<const engine::physics_detail::ScaledShape*>(co->getUserPointer());
+            btScalar t;
+            btVector3 n;
+            if (engine::physics_detail::RayTest(*box, co->getWorldTransform(), origin, dir,
+                                                found ? best : maxT, t, n) &&
+                (!found || t < best)) {
+                best = t;
+                found = true;
+            }
+            return true;
+        }
+    };
+
+    int Ray(Rays how, const btVector3& from, const btVector3& to) {
+        if (how == Rays::General) {
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            cb.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
+            world.rayTest(from, to, cb);
+            return cb.hasHit() ? 1 : 0;
+        }
+        ExactRay cb;
+        cb.origin = from;
+        cb.maxT = (to - from).length();
+        cb.dir = (to - from) / cb.maxT;
+        for (int i = 0; i < 3; ++i) {
+            cb.m_rayDirectionInverse[i] = cb.dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / cb.dir[i];
+            cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+        }
+        cb.m_lambda_max = cb.maxT;
+        broadphase.rayTest(from, to, cb);
+        return cb.found ? 1 : 0;
+    }
+
+    int Step(Rays rays) {
         for (btRigidBody* rb : racers) {
             btTransform t = rb->getWorldTransform();
             btVector3 p = t.getOrigin();
@@ -147,22 +214,16 @@ struct BulletWorld {
             rb->setWorldTransform(t);
             rb->setInterpolationWorldTransform(t);
             rb->activate(true);
-            world.updateSingleAabb(rb);
         }
+        // The step computes the moved racers' bounds itself.
         world.stepSimulation(engine::Time::kFixedDeltaTime, 0, engine::Time::kFixedDeltaTime);
         int hits = 0;
-        if (!rays) return hits;
-        auto ray = [&](const btVector3& from, const btVector3& to) {
-            btCollisionWorld::ClosestRayResultCallback cb(from, to);
-            cb.m_collisionFilterMask = 1 << kCourseLayer;
-            world.rayTest(from, to, cb);
-            return cb.hasHit() ? 1 : 0;
-        };
+        if (rays == Rays::None) return hits;
         for (btRigidBody* rb : racers) {
             const btVector3 p = rb->getWorldTransform().getOrigin();
-            hits += ray(p + btVector3(0, 0, 0.6f), p + btVector3(0, 0, 0.6f + kForwardRay));
-            hits += ray(p, p + btVector3(0, -2.f, 0));
-            hits += ray(p + btVector3(0, 0.5f, 0), p + btVector3(0, 0.5f - 1.6f, 0));
+            hits += Ray(rays, p + btVector3(0, 0, 0.6f), p + btVector3(0, 0, 0.6f + kForwardRay));
+            hits += Ray(rays, p, p + btVector3(0, -2.f, 0));
+            hits += Ray(rays, p + btVector3(0, 0.5f, 0), p + btVector3(0, 0.5f - 1.6f, 0));
         }
         return hits;
     }
@@ -178,14 +239,18 @@ void BM_EngineStep(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineStep)->ArgName("rays")->Arg(1)->Arg(0);
 
+// Argument: 0 the step alone, 1 with the engine's ray algorithm, 2 with Bullet's general rays.
 void BM_BulletStep(benchmark::State& state) {
     BulletWorld w;
+    const Rays rays = state.range(0) == 0   ? Rays::None
+                      : state.range(0) == 1 ? Rays::Exact
+                                            : Rays::General;
     int hits = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(hits += w.Step(state.range(0) != 0));
+    for (auto _ : state) benchmark::DoNotOptimize(hits += w.Step(rays));
     state.counters["hits/step"] =
         benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_BulletStep)->ArgName("rays")->Arg(1)->Arg(0);
+BENCHMARK(BM_BulletStep)->ArgName("rays")->Arg(1)->Arg(2)->Arg(0);
 
 // Keeps the time per step of each benchmark (the median when run with repetitions) to print
 // their ratio.
@@ -216,14 +281,21 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* arg : {"rays:1", "rays:0"}) {
-        auto e = reporter.perStep.find(std::string("BM_EngineStep/") + arg);
-        auto b = reporter.perStep.find(std::string("BM_BulletStep/") + arg);
+    struct Ratio {
+        const char* engine;
+        const char* bullet;
+        const char* what;
+    };
+    for (const Ratio& r : {Ratio{"rays:1", "rays:1", "step and 12 rays, same ray algorithm"},
+                           Ratio{"rays:1", "rays:2", "step and 12 rays, Bullet's general rays"},
+                           Ratio{"rays:0", "rays:0", "step alone"}}) {
+        auto e = reporter.perStep.find(std::string("BM_EngineStep/") + r.engine);
+        auto b = reporter.perStep.find(std::string("BM_BulletStep/") + r.bullet);
         if (e == reporter.perStep.end() || b == reporter.perStep.end() || b->second <= 0) continue;
-        std::printf("engine / bullet time per step (%s): %.2fx%s\n",
-                    std::string(arg) == "rays:1" ? "step and 12 rays" : "step alone",
-                    e->second / b->second,
-                    std::string(arg) == "rays:1" ? " (target <= 1.30x)" : "");
+        std::printf("engine / bullet time per step (%s): %.2fx%s\n", r.what, e->second / b->second,
+                    std::string(r.engine) == "rays:1" && std::string(r.bullet) == "rays:1"
+                        ? " (target <= 1.30x)"
+                        : "");
     }
     benchmark::Shutdown();
     return 0;

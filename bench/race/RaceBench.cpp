@@ -1,11 +1,12 @@
 // The headless race against a bare Bullet program doing the same physics work, the shipped
 // program on the same level, and the cost of a frame over course length and racers.
 //
-// The reference builds, directly on Bullet, the colliders of the longest level's course (taken
-// from one engine run) and the four racers' capsules, and for as many fixed steps as the race
-// took it moves each capsule to the racer's recorded position, casts each racer's forward and
-// downward rays (and a computer racer's brain's two rays) and steps the world. The race does
-// all of that plus everything else of the game (forms, brains, the bot, zones, the camera).
+// The reference replays, on bare Bullet, the physics of one engine run of the longest level
+// (bench/PhysicsReplay.h): the same static colliders, bodies and triggers with the same shapes,
+// groups and pair rules, each step's body states as the engine had them just before Bullet
+// stepped, and every ray the game cast, with the engine's ray algorithm and, beside it, with
+// Bullet's general ray test. The race does all of that plus everything else of the game (forms,
+// brains, the bot, zones, the camera).
 //
 // The real binary: build/morphway --headless --autoplay on that level (its store says so), as a
 // player's machine would run it, with the interface, the loader and the screens after the race;
@@ -18,7 +19,8 @@
 //   bench_race                          Google Benchmark runs, then the figures:
 //                                       real-time factors (harness and real binary), wall
 //                                       ratio, resident memory, frame cost by course length
-//   bench_race --only=race|reference    one run of one side between callgrind start/stop marks
+//   bench_race --only=race|reference|reference-general
+//                                       one run of one side between callgrind start/stop marks
 //                                       (bench/race/callgrind.sh compares instruction counts)
 //   bench_race --only=frames:S:R        1200 frames of an S-segment course with R racers, the
 //                                       same way (callgrind.sh: instructions per frame)
@@ -39,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PhysicsReplay.h"
 #include "bench/ResidentMemory.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -72,21 +75,8 @@ int LongestLevel() {
 
 // ---- what one engine race did, for the reference ---------------------------------------------
 
-struct StaticBox {
-    btTransform pose;
-    btVector3 half;
-    bool trigger = false;
-    int layer = 0;
-};
-struct RacerFrame {
-    btVector3 pos;
-    float fwdLen, downLen;
-    btVector3 fwdOfs, downOfs;
-};
 struct Recording {
-    std::vector<StaticBox> boxes;
-    std::vector<std::vector<RacerFrame>> frames;  // per frame, per racer
-    std::vector<bool> ai;
+    benchsupport::ReplayRecording physics;
     uint64_t fixedSteps = 0;
     size_t objects = 0, components = 0;  // of the race scene
     int64_t engineFrames = 0;
@@ -101,126 +91,29 @@ Recording Record(int level) {
     racecheck::Session session(1, o);
     engine::Engine* eng = &session.engine();
     eng->Frame(1.0 / 60.0);
-    for (engine::Component* c : eng->activeScene().components()) {
-        auto* col = dynamic_cast<engine::Collider*>(c);
-        if (!col || !col->isActiveAndEnabled() || col->attachedRigidbody()) continue;
-        const engine::ColliderShape s = col->shape();
-        const engine::Vector3 scale = col->transform()->lossyScale();
-        const engine::Quaternion q = col->transform()->rotation();
-        const engine::Vector3 centre = col->transform()->TransformPoint(s.center);
-        StaticBox b;
-        b.pose =
-            btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(centre.x, centre.y, centre.z));
-        engine::Vector3 size = s.kind == engine::ColliderShape::Kind::Box
-                                   ? engine::Vector3::Scale(s.size, scale)
-                                   : engine::Vector3(2 * s.radius, 2 * s.radius, 2 * s.radius);
-        b.half = btVector3(size.x / 2, size.y / 2, size.z / 2);
-        b.trigger = col->isTrigger();
-        b.layer = col->layer();
-        rec.boxes.push_back(b);
-    }
+    benchsupport::ReplayRecorder recorder(&eng->activeScene());
     GameManager* gm = GameManager::instance;
-    for (VehicleMainController* r : gm->vehicleMainControllers) rec.ai.push_back(r->Ai);
     rec.objects = eng->activeScene().objects().size();
     rec.components = eng->activeScene().components().size();
     const uint64_t firstStep = eng->fixedStepSerial();
     for (int f = 0; f < 60 * 240; ++f) {
         eng->Frame(1.0 / 60.0);
-        std::vector<RacerFrame> fr;
+        ++rec.engineFrames;
         bool everyone = true;
-        for (VehicleMainController* r : gm->vehicleMainControllers) {
-            const engine::Vector3 p = r->transform()->position();
-            const Vehicle& s = r->currcontroller->data.stats;
-            fr.push_back({btVector3(p.x, p.y, p.z), s.raycastForward, s.raycastbottom,
-                          btVector3(s.forwardRaycastOfset.x, s.forwardRaycastOfset.y,
-                                    s.forwardRaycastOfset.z),
-                          btVector3(s.raycastOfset.x, s.raycastOfset.y, s.raycastOfset.z)});
+        for (VehicleMainController* r : gm->vehicleMainControllers)
             if (!gm->FinishOf(r)) everyone = false;
-        }
-        rec.frames.push_back(std::move(fr));
         if (everyone) break;
     }
     rec.fixedSteps = eng->fixedStepSerial() - firstStep;
-    rec.engineFrames = static_cast<int64_t>(rec.frames.size());
+    rec.physics = recorder.Take();
     return rec;
 }
 
-// ---- the bare program ----------------------------------------------------------------------
-
-struct FilterMask : btCollisionWorld::ClosestRayResultCallback {
-    FilterMask(const btVector3& a, const btVector3& b, uint32_t mask)
-        : ClosestRayResultCallback(a, b), mask_(mask) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return (mask_ >> obj->getUserIndex()) & 1u;
-    }
-    uint32_t mask_;
-};
-
-double RunReference(const Recording& rec) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-    world.setGravity(btVector3(0, -9.81f, 0));
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
-    for (const StaticBox& b : rec.boxes) {
-        shapes.push_back(std::make_unique<btBoxShape>(b.half));
-        auto o = std::make_unique<btCollisionObject>();
-        o->setCollisionShape(shapes.back().get());
-        o->setWorldTransform(b.pose);
-        o->setUserIndex(b.layer);
-        if (b.trigger)
-            o->setCollisionFlags(o->getCollisionFlags() |
-                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        world.addCollisionObject(o.get());
-        statics.push_back(std::move(o));
-    }
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<std::unique_ptr<btDefaultMotionState>> states;
-    for (size_t i = 0; i < rec.ai.size(); ++i) {
-        shapes.push_back(std::make_unique<btCapsuleShapeZ>(0.5f, 2.0f));
-        btVector3 inertia;
-        shapes.back()->calculateLocalInertia(1.f, inertia);
-        states.push_back(std::make_unique<btDefaultMotionState>(
-            btTransform(btQuaternion::getIdentity(), rec.frames.front()[i].pos)));
-        auto body =
-            std::make_unique<btRigidBody>(1.f, states.back().get(), shapes.back().get(), inertia);
-        body->setAngularFactor(0.f);
-        body->setUserIndex(race_layers::kRacer);
-        world.addRigidBody(body.get());
-        bodies.push_back(std::move(body));
-    }
-    double hits = 0;
-    const double framesPerStep =
-        static_cast<double>(rec.frames.size()) / static_cast<double>(rec.fixedSteps);
-    for (uint64_t step = 0; step < rec.fixedSteps; ++step) {
-        const auto& frame =
-            rec.frames[std::min(rec.frames.size() - 1, static_cast<size_t>(step * framesPerStep))];
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            const RacerFrame& r = frame[i];
-            btTransform t = bodies[i]->getWorldTransform();
-            t.setOrigin(r.pos);
-            bodies[i]->setWorldTransform(t);
-            bodies[i]->activate(true);
-            const int rays = rec.ai[i] ? 2 : 1;  // the racer's pair, and the brain's pair
-            for (int k = 0; k < rays; ++k) {
-                const btVector3 fo = r.pos + r.fwdOfs;
-                FilterMask fwd(fo, fo + btVector3(0, 0, r.fwdLen), race_layers::kTravelMask);
-                world.rayTest(fwd.m_rayFromWorld, fwd.m_rayToWorld, fwd);
-                const btVector3 dn = r.pos + r.downOfs;
-                FilterMask down(dn, dn - btVector3(0, r.downLen, 0), race_layers::kTravelMask);
-                world.rayTest(down.m_rayFromWorld, down.m_rayToWorld, down);
-                hits += fwd.hasHit() + down.hasHit();
-            }
-        }
-        world.stepSimulation(0.02f, 0, 0.02f);
-    }
-    for (auto& b : bodies) world.removeRigidBody(b.get());
-    for (auto& o : statics) world.removeCollisionObject(o.get());
-    return hits;
+// The reference: the recorded physics on bare Bullet, with the engine's ray algorithm or with
+// Bullet's general one.
+double RunReference(const Recording& rec,
+                    benchsupport::ReplayRays rays = benchsupport::ReplayRays::Exact) {
+    return benchsupport::Replay(rec.physics, rays);
 }
 
 double RunRace(int level) {
@@ -347,12 +240,21 @@ void BM_HeadlessRace(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessRace)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Argument: 0 the engine's ray algorithm, 1 Bullet's general ray test.
 void BM_ReferenceBullet(benchmark::State& state) {
     const Recording& rec = Rec();
-    for (auto _ : state) benchmark::DoNotOptimize(RunReference(rec));
-    state.counters["steps"] = static_cast<double>(rec.fixedSteps);
+    const auto rays =
+        state.range(0) ? benchsupport::ReplayRays::General : benchsupport::ReplayRays::Exact;
+    for (auto _ : state) benchmark::DoNotOptimize(RunReference(rec, rays));
+    state.counters["steps"] = static_cast<double>(rec.physics.steps.size());
+    state.counters["rays"] = static_cast<double>(rec.physics.rays);
 }
-BENCHMARK(BM_ReferenceBullet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReferenceBullet)
+    ->ArgName("general_rays")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 template <class F>
 double WallSeconds(F&& f, int runs) {
@@ -366,10 +268,15 @@ void Figures() {
     const Recording& rec = Rec();
     const double game = static_cast<double>(rec.engineFrames) / 60.0;
     // Alternating runs, the best of each: other work on the machine slows both sides alike.
-    double race = 1e9, ref = 1e9;
+    using benchsupport::ReplayRays;
+    double race = 1e9, ref = 1e9, general = 1e9;
     for (int i = 0; i < 7; ++i) {
         race = std::min(race, WallSeconds([&] { RunRace(level); }, 1));
         ref = std::min(ref, WallSeconds([&] { benchmark::DoNotOptimize(RunReference(rec)); }, 1));
+        general = std::min(
+            general,
+            WallSeconds([&] { benchmark::DoNotOptimize(RunReference(rec, ReplayRays::General)); },
+                        1));
     }
     long rss1 = 0, rss10 = 0;
     for (int i = 1; i <= 10; ++i) {
@@ -378,14 +285,22 @@ void Figures() {
         if (i == 10) rss10 = benchsupport::ResidentKb();
     }
     std::printf(
-        "\nlevel %d: %.1f s of racing, %llu fixed steps, %zu static colliders; the race "
-        "scene has %zu objects, %zu components\n",
-        level, game, static_cast<unsigned long long>(rec.fixedSteps), rec.boxes.size(), rec.objects,
-        rec.components);
+        "\nlevel %d: %.1f s of racing, %llu fixed steps, %zu rays, up to %zu static colliders; "
+        "the race scene has %zu objects, %zu components\n",
+        level, game, static_cast<unsigned long long>(rec.fixedSteps), rec.physics.rays,
+        rec.physics.staticColliders, rec.objects, rec.components);
     std::printf("headless race    %8.2f ms   %6.0fx real time   (needs >= 300x)\n", race * 1e3,
                 game / race);
-    std::printf("bare reference   %8.2f ms\n", ref * 1e3);
-    std::printf("wall ratio       %8.2f      (needs <= 1.5)\n", race / ref);
+    std::printf(
+        "bare reference   %8.2f ms   (the run's bodies, states and rays replayed on "
+        "Bullet, the engine's ray algorithm)\n",
+        ref * 1e3);
+    std::printf("                 %8.2f ms   (the same with Bullet's general ray test)\n",
+                general * 1e3);
+    std::printf(
+        "wall ratio       %8.2f      race / reference (needs <= 1.3); %.2f against the "
+        "general rays\n",
+        race / ref, race / general);
     std::printf(
         "resident memory  %ld kB after race 1, %ld kB after race 10: %+ld kB (needs <= 1024)\n",
         rss1, rss10, rss10 - rss1);
@@ -453,6 +368,8 @@ int main(int argc, char** argv) {
         CALLGRIND_START_INSTRUMENTATION;
         if (side == "race")
             RunRace(level);
+        else if (side == "reference-general")
+            RunReference(rec, benchsupport::ReplayRays::General);
         else
             RunReference(rec);
         CALLGRIND_STOP_INSTRUMENTATION;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Instruction counts (valgrind's callgrind, counted region only):
-#   - one headless race of the longest level against the bare Bullet program doing the same
-#     physics work;
+#   - one headless race of the longest level against that run's physics replayed on bare Bullet
+#     (bench/PhysicsReplay.h), with the engine's ray algorithm and with Bullet's general one;
 #   - a frame of racing on courses of 11 and 81 segments (4 racers): instructions per frame;
 #   - the real program (morphway --headless --autoplay) on that level, whole process: the share
 #     of dynamic_cast and strcmp (the type tests) in all its instructions.
@@ -18,7 +18,10 @@ count() {
 }
 race=$(count race)
 ref=$(count reference)
-echo "instructions: race $race, reference $ref, ratio $(awk -v a="$race" -v b="$ref" 'BEGIN{printf "%.2f", a/b}') (needs <= 1.5)"
+general=$(count reference-general)
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
+echo "instructions: race $race, reference $ref (same ray algorithm), ratio $(ratio "$race" "$ref") (needs <= 1.3)"
+echo "              reference with Bullet's general rays $general, ratio $(ratio "$race" "$general")"
 
 short=$(count frames:11:4)
 long=$(count frames:81:4)
