@@ -24,6 +24,7 @@
 //                                       (bench/race/callgrind.sh compares instruction counts)
 //   bench_race --only=frames:S:R        1200 frames of an S-segment course with R racers, the
 //                                       same way (callgrind.sh: instructions per frame)
+//   bench_race --scaling                the frame-cost table alone
 //   bench_race --late-store=FILE        writes a store whose next level is that level (for
 //                                       running the real binary by hand or under callgrind)
 #include <benchmark/benchmark.h>
@@ -263,6 +264,23 @@ double WallSeconds(F&& f, int runs) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
 }
 
+// Frame cost against course length and racers: the best of seven runs each, the lengths
+// alternating so that a busy moment of the machine does not fall on one length only.
+void ScalingTable() {
+    constexpr int kRuns = 7;
+    std::printf("\nframe cost, us per frame over %d frames of racing (best of %d)\n",
+                kMeasuredFrames, kRuns);
+    std::printf("racers   11 seg   41 seg   81 seg   81/11 (needs <= 1.15)\n");
+    const int lengths[3] = {11, 41, 81};
+    for (int racers = 1; racers <= 4; ++racers) {
+        double cost[3] = {1e9, 1e9, 1e9};
+        for (int i = 0; i < kRuns; ++i)
+            for (int k = 0; k < 3; ++k) cost[k] = std::min(cost[k], FrameCost(lengths[k], racers));
+        std::printf("%6d %8.1f %8.1f %8.1f   %5.2f\n", racers, cost[0] * 1e6, cost[1] * 1e6,
+                    cost[2] * 1e6, cost[2] / cost[0]);
+    }
+}
+
 void Figures() {
     const int level = LongestLevel();
     const Recording& rec = Rec();
@@ -328,20 +346,7 @@ void Figures() {
         std::printf("harness / binary %8.2f      (needs <= 1.3)\n", (game / race) / loop);
     }
 
-    // Frame cost against course length and racers: the best of three runs each.
-    std::printf("\nframe cost, us per frame over %d frames of racing (best of 3)\n",
-                kMeasuredFrames);
-    std::printf("racers   11 seg   41 seg   81 seg   81/11 (needs <= 1.15)\n");
-    for (int racers = 1; racers <= 4; ++racers) {
-        double cost[3];
-        const int lengths[3] = {11, 41, 81};
-        for (int k = 0; k < 3; ++k) {
-            cost[k] = 1e9;
-            for (int i = 0; i < 3; ++i) cost[k] = std::min(cost[k], FrameCost(lengths[k], racers));
-        }
-        std::printf("%6d %8.1f %8.1f %8.1f   %5.2f\n", racers, cost[0] * 1e6, cost[1] * 1e6,
-                    cost[2] * 1e6, cost[2] / cost[0]);
-    }
+    ScalingTable();
 }
 
 }  // namespace
@@ -351,6 +356,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--late-store=", 13) == 0)
             return WriteStore(argv[i] + 13, LongestLevel()) ? 0 : 1;
+        if (std::strcmp(argv[i], "--scaling") == 0) {
+            ScalingTable();
+            return 0;
+        }
         if (std::strncmp(argv[i], "--only=", 7) != 0) continue;
         const std::string side = argv[i] + 7;
         int segments = 0, racers = 0;

@@ -2,7 +2,8 @@
 # Instruction counts (valgrind's callgrind, counted region only):
 #   - one headless race of the longest level against that run's physics replayed on bare Bullet
 #     (bench/PhysicsReplay.h), with the engine's ray algorithm and with Bullet's general one;
-#   - a frame of racing on courses of 11 and 81 segments (4 racers): instructions per frame;
+#   - a frame of racing on courses of 11 and 81 segments (4 racers, then 1): instructions per
+#     frame;
 #   - the real program (morphway --headless --autoplay) on that level, whole process: the share
 #     of dynamic_cast and strcmp (the type tests) in all its instructions.
 #   bench/race/callgrind.sh [path/to/bench_race [path/to/morphway]]
@@ -23,9 +24,11 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
 echo "instructions: race $race, reference $ref (same ray algorithm), ratio $(ratio "$race" "$ref") (needs <= 1.3)"
 echo "              reference with Bullet's general rays $general, ratio $(ratio "$race" "$general")"
 
-short=$(count frames:11:4)
-long=$(count frames:81:4)
-echo "instructions per frame (4 racers): 11 segments $((short / 1200)), 81 segments $((long / 1200)), ratio $(awk -v a="$long" -v b="$short" 'BEGIN{printf "%.2f", a/b}') (needs <= 1.15)"
+for racers in 4 1; do
+  short=$(count frames:11:$racers)
+  long=$(count frames:81:$racers)
+  echo "instructions per frame ($racers racers): 11 segments $((short / 1200)), 81 segments $((long / 1200)), ratio $(ratio "$long" "$short") (needs <= 1.15)"
+done
 
 "$bin" --late-store="$tmp/late.db"
 valgrind --tool=callgrind --callgrind-out-file="$tmp/program.out" \

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -192,13 +194,57 @@ btCollisionConfiguration& SharedConfig() {
     return config;
 }
 
-// Bullet's step walks every collision object for bounds and kinematic states; here those
-// passes go over the bodies only (static colliders sleep and never need them).
+// Bullet's island bookkeeping, over the bodies and their triggers only. Bullet's own passes
+// walk every collision object to number the ones that can move and to reset the others, which
+// static colliders keep from their creation on (no island, no solver body).
+class IslandManager final : public btSimulationIslandManager {
+public:
+    explicit IslandManager(WorldImpl& impl) : impl_(impl) {}
+
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        impl_.CollectBodyObjects(objects_);
+        int index = 0;
+        for (btCollisionObject* co : objects_) {
+            if (!co->isStaticOrKinematicObject()) co->setIslandTag(index++);
+            co->setCompanionId(-1);
+            co->setHitFraction(1);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+
+    void storeIslandActivationState(btCollisionWorld*) override {
+        int index = 0;
+        for (btCollisionObject* co : objects_) {
+            if (!co->isStaticOrKinematicObject()) {
+                co->setIslandTag(getUnionFind().find(index));
+                getUnionFind().getElement(index).m_sz = co->getWorldArrayIndex();
+                co->setCompanionId(-1);
+                ++index;
+            } else {
+                co->setIslandTag(-1);
+                co->setCompanionId(-2);
+            }
+        }
+    }
+
+private:
+    WorldImpl& impl_;
+    std::vector<btCollisionObject*> objects_;
+};
+
+// Bullet's step walks every collision object for bounds, kinematic states and islands; here
+// those passes go over the bodies only (static colliders sleep and never need them).
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     DynamicsWorld(WorldImpl& impl, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
                   btCollisionConfiguration* c)
-        : btDiscreteDynamicsWorld(d, b, s, c), impl_(impl) {}
+        : btDiscreteDynamicsWorld(d, b, s, c), impl_(impl) {
+        // Bullet owns its island manager and frees it the way it made it.
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        m_islandManager = new (btAlignedAlloc(sizeof(IslandManager), 16)) IslandManager(impl);
+    }
     void updateAabbs() override { impl_.UpdateMovingBounds(); }
 
 protected:
@@ -706,6 +752,18 @@ void WorldImpl::UpdateMovingBounds() {
             broadphase->setAabb(proxy, lo, hi, dispatcher.get());
         }
     }
+}
+
+void WorldImpl::CollectBodyObjects(std::vector<btCollisionObject*>& out) const {
+    out.clear();
+    for (const auto& b : bodies) {
+        if (b->inWorld) out.push_back(b->body.get());
+        for (const ColliderRecord* r : b->triggers)
+            if (r->object) out.push_back(r->object.get());
+    }
+    std::sort(out.begin(), out.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
+        return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+    });
 }
 
 void WorldImpl::SaveKinematicStates(btScalar dt) {

@@ -143,6 +143,8 @@ public:
     // Bullet's bounds pass of a step, over the bodies and their triggers only, in Bullet's order.
     void UpdateMovingBounds();
     void SaveKinematicStates(btScalar dt);
+    // The Bullet objects of the bodies and their triggers, in the world's order.
+    void CollectBodyObjects(std::vector<btCollisionObject*>& out) const;
     // Rebuilds the broadphase's tree of resting objects once a batch of static colliders has
     // settled into it (see PhysicsWorld.cpp).
     void OptimizeFixedTree();
