@@ -17,6 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/FreeFlyCamera.h"
 #include "engine/render/RenderPrefabLoaders.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiPrefabLoaders.h"
@@ -24,6 +25,7 @@
 #include "monetization/ads/AdOverlay.h"
 #include "monetization/ads/AdsSettingsAsset.h"
 #include "monetization/ads/AdsSetup.h"
+#include "scenes/SceneExtensions.h"
 #include "sdk/common/SdkSetup.h"
 #include "vehicle_race/RaceContent.h"
 #include "vehicle_race/RaceVisuals.h"
@@ -181,6 +183,21 @@ Module RaceVisuals() {
             nullptr};
 }
 
+Module DevCamera() {
+    return {"dev_camera",
+            [](engine::Engine&, const engine::LaunchOptions& o) {
+                // The developer's free-flying camera (F2) in every scene with a world, in a
+                // window only.
+                if (o.headless) return true;
+                for (SceneId id : {SceneId::VehicleRace, SceneId::Town, SceneId::DinoRace})
+                    SceneExtensions::Add(id, [](SceneBuild& b) {
+                        b.Create("Dev Camera")->AddComponent<engine::FreeFlyCamera>();
+                    });
+                return true;
+            },
+            nullptr};
+}
+
 Module RaceUi() {
     return {"race_ui",
             [](engine::Engine&, const engine::LaunchOptions&) {
@@ -206,7 +223,7 @@ std::vector<Module> BuildModules() {
     // "ads" after "sdk": the simulated networks read their settings from the loaded
     // configuration.
     return {Prefs(), Physics(), Anim(),    Audio(),       Ui(),     Render(),
-            Sdk(),   Ads(),     Content(), RaceVisuals(), RaceUi(), DinoUi()};
+            Sdk(),   Ads(),     Content(), RaceVisuals(), RaceUi(), DinoUi(), DevCamera()};
 }
 
 }  // namespace app

@@ -41,6 +41,7 @@ Module RaceContent();  // the race's tables alone, loaded (race tools and tests)
 Module RaceVisuals();  // the race's looks only when something draws them
 Module RaceUi();
 Module DinoUi();  // the dino scene's interface
+Module DevCamera();  // the free-flying developer camera, in a window
 }  // namespace modules
 
 // The whole game, in start-up order.

@@ -1,6 +1,7 @@
 #include "scenes/RaceScene.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "boot/CameraController.h"
@@ -9,6 +10,8 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraTextures.h"
+#include "engine/render/ScreenEffects.h"
 #include "engine/render/Light.h"
 #include "scenes/RaceSceneSettings.h"
 #include "scenes/SceneBuild.h"
@@ -18,6 +21,7 @@
 #include "vehicle_race/LEVELMANAGER.h"
 #include "vehicle_race/RaceAutoplay.h"
 #include "vehicle_race/RaceContent.h"
+#include "vehicle_race/RaceVisuals.h"
 #include "vehicle_race/RacerFactory.h"
 #include "vehicle_race/TutorialHandler.h"
 #include "vehicle_race/VehicleDataSO.h"
@@ -88,6 +92,13 @@ void BuildRaceScene(SceneBuild& build, const RaceSceneSettings& settings,
     GameObject* camGo = build.Create("Main Camera");
     camGo->tag = "MainCamera";
     camGo->AddComponent<Camera>()->farClipPlane = framing.farClipPlane;
+    // Contact shadows from the depth, outlines from the normals: on request only, since with
+    // software OpenGL they take the frame well past its budget (README, Frame cost).
+    if (RaceVisualsWanted() && std::getenv("MORPHWAY_SCREEN_EFFECTS")) {
+        camGo->AddComponent<CameraDepthTexture>();
+        camGo->AddComponent<CameraNormalsTexture>();
+        camGo->AddComponent<ScreenEffects>();
+    }
     refs.camera = camGo->AddComponent<CameraController>();
     CameraController* cam = refs.camera;
     cam->target = refs.player->transform();

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/ContentSet.h"
+#include "engine/effects/LiquidWobbleDriver.h"
 #include "engine/render/MeshRenderer.h"
 #include "vehicle_race/RaceContent.h"
 #include "vehicle_race/RaceVisuals.h"
@@ -40,7 +41,10 @@ void PlatformLook::Build() {
         auto* mr = go->AddComponent<engine::MeshRenderer>();
         mr->SetPrimitive(p.mesh);
         if (p.alpha < 1.f) mr->material.renderMode = engine::RenderMode::Transparent;
-        if (p.color == "water") mr->material.specular = 0.6f;
+        if (p.color == "water") {
+            mr->material.specular = 0.6f;
+            go->AddComponent<engine::LiquidWobbleDriver>();  // waves, foam at the shore
+        }
         built_.push_back(go);
     }
     ApplyPalette(platformVariant::city);

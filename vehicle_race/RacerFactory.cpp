@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/effects/SqueezeDriver.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
@@ -167,6 +168,9 @@ VehicleMainController* BuildRacer(const RacerSpec& spec, engine::Transform* pare
     effect->SetActive(false);
     racer->ball = effect;
     racer->animationOutTrigger = hook;
+
+    // Squash and stretch of the whole racer: its switches pop it, its landings squash it.
+    if (visuals) root->AddComponent<engine::SqueezeDriver>();
 
     if (spec.player) {
         // Switched with the fast rows; the race's effects draw the sense of speed.

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/effects/SqueezeDriver.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -86,6 +87,9 @@ void VehicleMainController::EnableNewController() {
     VehicleController* next = FindForm(newVehicleType);
     if (!next) return;
     if (rb) rb->SetVelocity(Vector3::zero());
+    // A switch (not the first form) pops the new form in; only where looks are built.
+    if (currcontroller)
+        if (auto* squash = GetComponent<engine::SqueezeDriver>()) squash->Pop();
     currcontroller = next;
     if (ball) ball->SetActive(false);
     next->Activate();

@@ -2,6 +2,9 @@
 // machine: a 540 x 960 window under Xvfb with software OpenGL (llvmpipe), 1,800 frames each.
 //   scene: 300 primitives (a course, racers built from parts, trees), 60 interface elements
 //          (buttons, icons, texts, a progress bar) and 2 looping particle systems;
+//   effects: the same scene with the look effects the race uses: waves and foam on the water,
+//          squash and stretch on the racers, the camera's depth and normals textures with
+//          contact shading and outlines (its cost is held to 1.2 x the plain scene's);
 //   bare:  clear and swap.
 // Each loop runs in a child process of its own, so both start from a cold driver and the time
 // to the first presented frame compares fairly. Without $MORPHWAY_BENCH_XVFB the program
@@ -29,12 +32,16 @@
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/effects/LiquidWobbleDriver.h"
+#include "engine/effects/SqueezeDriver.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraTextures.h"
 #include "engine/render/CompositeModel.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenEffects.h"
 #include "engine/render/SdlGameWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -169,6 +176,7 @@ public:
 };
 
 int g_meshes = 0;
+bool g_effects = false;  // the effects loop's scene
 
 MeshRenderer* Prim(PrimitiveType t, Vector3 pos, Vector3 scale, Color c,
                    Transform* parent = nullptr) {
@@ -251,6 +259,7 @@ int BuildScene() {
                                    Color::Hex(0x3FA9F5, 0.65f));
             w->material.renderMode = RenderMode::Transparent;
             w->material.specular = 0.6f;
+            if (g_effects) w->gameObject()->AddComponent<LiquidWobbleDriver>();
         } else {
             Prim(PrimitiveType::Cube, {0, -0.25f, z}, {9, 0.5f, 10},
                  i % 2 ? road : Color::Hex(0x646874));
@@ -289,12 +298,18 @@ int BuildScene() {
         auto* d = r->AddComponent<Drive>();
         d->speed = 9.f + i * 0.4f;
         d->sway = i * 1.7f;
+        if (g_effects) r->AddComponent<SqueezeDriver>()->Pop();
         if (i == 1) player = r;
     }
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     camGo->AddComponent<Camera>()->fieldOfView = 60;
     camGo->AddComponent<Follow>()->target = player->transform();
+    if (g_effects) {
+        camGo->AddComponent<CameraDepthTexture>();
+        camGo->AddComponent<CameraNormalsTexture>();
+        camGo->AddComponent<ScreenEffects>();
+    }
 
     // Two looping effects: dust behind the player, sparkles at the finish.
     for (int i = 0; i < 2; ++i) {
@@ -382,8 +397,9 @@ int BuildScene() {
     return elements;
 }
 
-LoopResult SceneLoop() {
+LoopResult SceneLoopWith(bool effects) {
     LoopResult r;
+    g_effects = effects;
     const Clock::time_point start = Clock::now();
     StaticReset::ResetAll();
     // The game's icons, registered before the window opens so that the renderer's worker draws
@@ -441,6 +457,13 @@ LoopResult SceneLoop() {
     return r;
 }
 
+LoopResult SceneLoop() {
+    return SceneLoopWith(false);
+}
+LoopResult EffectsLoop() {
+    return SceneLoopWith(true);
+}
+
 // Runs one loop in a child process and reads its result back through a pipe.
 LoopResult InChild(LoopResult (*loop)()) {
     int fds[2];
@@ -462,15 +485,16 @@ LoopResult InChild(LoopResult (*loop)()) {
 }
 
 void BM_SceneBesideBareLoop(benchmark::State& state) {
-    LoopResult bare, scene;
+    LoopResult bare, scene, effects;
     for (auto _ : state) {
         // A window opened and closed first: the display serves a process after its first client
         // more slowly, and neither measured loop should be that first one.
         InChild(WarmUp);
         bare = InChild(BareLoop);
         scene = InChild(SceneLoop);
+        effects = InChild(EffectsLoop);
     }
-    if (!bare.ok || !scene.ok) {
+    if (!bare.ok || !scene.ok || !effects.ok) {
         state.SkipWithError("a loop could not open its window (is Xvfb installed?)");
         return;
     }
@@ -483,6 +507,9 @@ void BM_SceneBesideBareLoop(benchmark::State& state) {
     state.counters["scene_first_frame_ms"] = scene.firstFrameMs;
     state.counters["scene_cpu_ms_per_frame"] = scene.cpuMsPerFrame;
     state.counters["first_frame_ratio"] = scene.firstFrameMs / bare.firstFrameMs;
+    state.counters["effects_median_ms"] = effects.medianMs;
+    state.counters["effects_p99_ms"] = effects.p99Ms;
+    state.counters["effects_cpu_ms_per_frame"] = effects.cpuMsPerFrame;
 
     std::printf("\n%-28s %12s %12s %10s\n", "1,800 frames at 540x960", "bare loop", "scene",
                 "ratio");
@@ -500,9 +527,20 @@ void BM_SceneBesideBareLoop(benchmark::State& state) {
         "scene: %d primitives, %d interface elements, 2 particle systems (%d particles), %d draw "
         "calls\n",
         scene.meshes, scene.uiElements, scene.particles, scene.drawCalls);
-    std::printf("targets: median <= 10.8 ms %s, p99 <= 16.6 ms %s, first frame <= 2x bare %s\n\n",
-                scene.medianMs <= 10.8 ? "met" : "MISSED", scene.p99Ms <= 16.6 ? "met" : "MISSED",
-                scene.firstFrameMs <= 2 * bare.firstFrameMs ? "met" : "MISSED");
+    std::printf("%-28s %9.3f ms %9.3f ms %9.2fx\n", "effects: median frame", scene.medianMs,
+                effects.medianMs, effects.medianMs / scene.medianMs);
+    std::printf("%-28s %9.3f ms %9.3f ms %9.2fx\n", "effects: p99 frame", scene.p99Ms,
+                effects.p99Ms, effects.p99Ms / scene.p99Ms);
+    std::printf("%-28s %9.3f ms %9.3f ms %9.2fx\n", "effects: mean frame", scene.meanMs,
+                effects.meanMs, effects.meanMs / scene.meanMs);
+    std::printf("%-28s %9.3f ms %9.3f ms %9.2fx\n", "effects: CPU per frame", scene.cpuMsPerFrame,
+                effects.cpuMsPerFrame, effects.cpuMsPerFrame / scene.cpuMsPerFrame);
+    std::printf(
+        "targets: median <= 10.8 ms %s, p99 <= 16.6 ms %s, first frame <= 2x bare %s, effects "
+        "mean <= 1.2x scene %s\n\n",
+        scene.medianMs <= 10.8 ? "met" : "MISSED", scene.p99Ms <= 16.6 ? "met" : "MISSED",
+        scene.firstFrameMs <= 2 * bare.firstFrameMs ? "met" : "MISSED",
+        effects.meanMs <= 1.2 * scene.meanMs ? "met" : "MISSED");
 }
 BENCHMARK(BM_SceneBesideBareLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 // materials (water, glass) blend by the colour's alpha and are drawn after every opaque object,
 // far to near.
 #include "engine/core/Math.h"
+#include "engine/render/ShaderParams.h"
 
 namespace engine {
 
@@ -17,6 +18,8 @@ struct Material {
     float emission = 0.f;
     // 0..1: strength of the sun's highlight (water, metal).
     float specular = 0.f;
+    // Values of the mesh shader's effects for this object (written by effect drivers).
+    ShaderParams params;
 
     bool transparent() const { return renderMode == RenderMode::Transparent; }
 };

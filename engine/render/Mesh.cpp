@@ -1,9 +1,12 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -207,6 +210,44 @@ const std::shared_ptr<const Mesh>& Mesh::Primitive(PrimitiveType type) {
     });
     const auto i = std::min(static_cast<size_t>(type), meshes.size() - 1);
     return meshes[i];
+}
+
+std::shared_ptr<const Mesh> Mesh::GridCube(int cellsX, int cellsZ) {
+    cellsX = std::clamp(cellsX, 1, 128);
+    cellsZ = std::clamp(cellsZ, 1, 128);
+    static std::mutex mutex;
+    static std::map<std::pair<int, int>, std::shared_ptr<const Mesh>> made;
+    std::lock_guard lock(mutex);
+    auto& slot = made[{cellsX, cellsZ}];
+    if (slot) return slot;
+    Builder b;
+    const float h = 0.5f;
+    auto x = [&](int i) { return -h + static_cast<float>(i) / static_cast<float>(cellsX); };
+    auto z = [&](int k) { return -h + static_cast<float>(k) / static_cast<float>(cellsZ); };
+    // The top shares its vertices (the shader works out the normals of the moved surface).
+    const auto top = static_cast<uint32_t>(b.v.size());
+    for (int k = 0; k <= cellsZ; ++k)
+        for (int i = 0; i <= cellsX; ++i) b.v.push_back({{x(i), h, z(k)}, {0, 1, 0}});
+    const auto row = static_cast<uint32_t>(cellsX + 1);
+    for (int k = 0; k < cellsZ; ++k)
+        for (int i = 0; i < cellsX; ++i) {
+            const uint32_t a = top + static_cast<uint32_t>(k) * row + static_cast<uint32_t>(i);
+            // Counter-clockwise seen from above (+Y), as Builder::Quad's faces.
+            b.i.insert(b.i.end(), {a, a + row, a + row + 1, a, a + row + 1, a + 1});
+        }
+    for (int i = 0; i < cellsX; ++i) {
+        b.Quad({x(i), -h, -h}, {x(i), h, -h}, {x(i + 1), h, -h}, {x(i + 1), -h, -h});
+        b.Quad({x(i + 1), -h, h}, {x(i + 1), h, h}, {x(i), h, h}, {x(i), -h, h});
+    }
+    for (int k = 0; k < cellsZ; ++k) {
+        b.Quad({h, -h, z(k)}, {h, h, z(k)}, {h, h, z(k + 1)}, {h, -h, z(k + 1)});
+        b.Quad({-h, -h, z(k + 1)}, {-h, h, z(k + 1)}, {-h, h, z(k)}, {-h, -h, z(k)});
+    }
+    b.Quad({-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h});
+    slot = std::make_shared<const Mesh>(
+        "GridCube" + std::to_string(cellsX) + "x" + std::to_string(cellsZ), std::move(b.v),
+        std::move(b.i));
+    return slot;
 }
 
 }  // namespace engine

@@ -31,6 +31,10 @@ public:
     Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices);
 
     static const std::shared_ptr<const Mesh>& Primitive(PrimitiveType type);
+    // The unit cube with its top split into cellsX x cellsZ squares (each clamped to 1..128) and
+    // its sides into as many columns, for shaders that move the top (waves). One mesh per size
+    // for the whole process.
+    static std::shared_ptr<const Mesh> GridCube(int cellsX, int cellsZ);
 
     const std::string& name() const { return name_; }
     const std::vector<MeshVertex>& vertices() const { return vertices_; }

@@ -5,17 +5,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <limits>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraTextures.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/ScreenEffects.h"
 
 namespace engine {
 namespace {
@@ -33,6 +38,12 @@ layout(location = 6) in vec3 iN1;
 layout(location = 7) in vec3 iN2;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iParams;  // unlit, emission, specular
+// The effect slots of ShaderParams.h, in its order.
+layout(location = 10) in vec4 iSqueeze;
+layout(location = 11) in vec4 iAttract;
+layout(location = 12) in vec4 iDeform;
+layout(location = 13) in vec4 iLiquid;
+layout(location = 14) in vec4 iFoam;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uSunDir;
@@ -43,12 +54,49 @@ uniform vec3 uAmbGround;
 uniform float uAmbIntensity;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, on
+// NORMALS_PASS: the same geometry, writing world normals for a camera's normals texture.
+#ifdef NORMALS_PASS
+out vec3 vNormal;
+#else
 out vec4 vColor;
+#endif
 void main() {
     vec4 p = vec4(aPos, 1.0);
     vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
     vec3 n = normalize(vec3(dot(iN0, aNormal), dot(iN1, aNormal), dot(iN2, aNormal)));
-    vec3 base = iColor.rgb;
+    float foam = 0.0;
+    if (iLiquid.x != 0.0) {
+        // Two crossing waves over world x/z; the top follows them fully, the bottom not at all.
+        float up = clamp(aPos.y + 0.5, 0.0, 1.0);
+        float k = iLiquid.y;
+        float a1 = k * (w.z + 0.35 * w.x) + iLiquid.z;
+        float a2 = 1.7 * k * (0.8 * w.x - 0.6 * w.z) + 1.3 * iLiquid.z;
+        float c = 0.5 * iLiquid.w;
+        float h = iLiquid.x * (sin(a1) + c * sin(a2));
+        float dx = iLiquid.x * k * (0.35 * cos(a1) + c * 1.36 * cos(a2));
+        float dz = iLiquid.x * k * (cos(a1) - c * 1.02 * cos(a2));
+        w.y += h * up;
+        if (n.y > 0.9) n = normalize(vec3(-dx, 1.0, -dz));
+        vec2 edge = vec2(0.5) - abs(aPos.xz);
+        float fx = iFoam.x > 0.0 ? 1.0 - smoothstep(0.0, iFoam.x, edge.x) : 0.0;
+        float fz = iFoam.z > 0.0 ? 1.0 - smoothstep(0.0, iFoam.z, edge.y) : 0.0;
+        float crest = smoothstep(0.55, 1.0, h / max(iLiquid.x * (1.0 + c), 1e-4)) * 0.45;
+        foam = clamp(max(max(fx, fz), crest) * iFoam.y * up, 0.0, 1.0);
+    }
+    if (iDeform.x != 0.0)
+        w += n * (iDeform.x * sin(iDeform.y * (w.x + w.y + w.z) + iDeform.z));
+    if (iAttract.w != 0.0) w = mix(w, iAttract.xyz, clamp(iAttract.w, 0.0, 1.0));
+    if (iSqueeze.w != 1.0) {
+        float s = max(iSqueeze.w, 0.05);
+        float side = inversesqrt(s);
+        vec3 d = w - iSqueeze.xyz;
+        w = iSqueeze.xyz + vec3(d.x * side, d.y * s, d.z * side);
+        n = normalize(vec3(n.x * sqrt(s), n.y / s, n.z * sqrt(s)));
+    }
+#ifdef NORMALS_PASS
+    vNormal = n;
+#else
+    vec3 base = mix(iColor.rgb, vec3(1.0), foam);
     vec3 L = -uSunDir;
     float ndl = max(dot(n, L), 0.0);
     vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5) * uAmbIntensity;
@@ -59,19 +107,42 @@ void main() {
         vec3 H = normalize(L + toCam / max(d, 1e-4));
         float s = max(dot(n, H), 0.0);
         s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;  // ^64
-        lit += uSunColor * (iParams.z * s);
+        lit += uSunColor * (iParams.z * (1.0 - foam) * s);
     }
     lit = mix(lit, base, clamp(max(iParams.x, iParams.y), 0.0, 1.0));
     float f = uFog.z * clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    vColor = vec4(mix(lit, uFogColor, f), iColor.a);
+    vColor = vec4(mix(lit, uFogColor, f), mix(iColor.a, 1.0, foam * 0.85));
+#endif
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
 
 const char* kMeshFs = R"(#version 330 core
+#ifdef NORMALS_PASS
+in vec3 vNormal;
+#else
 in vec4 vColor;
-out vec4 frag;
-void main() { frag = vColor; }
+#endif
+#ifdef WITH_SHADE
+// The camera's shade (ScreenEffects): r light left by occlusion, g outline cover; looked up by
+// screen position, so it costs no pass of its own.
+uniform sampler2D uShade;
+uniform vec2 uScreenTexel;
+uniform vec3 uOutlineColor;
+#endif
+layout(location = 0) out vec4 frag;
+void main() {
+#ifdef NORMALS_PASS
+    frag = vec4(normalize(vNormal) * 0.5 + 0.5, 1.0);
+#else
+    vec4 c = vColor;
+#ifdef WITH_SHADE
+    vec2 s = texture(uShade, gl_FragCoord.xy * uScreenTexel).rg;
+    c.rgb = c.rgb * (s.x * (1.0 - s.y)) + uOutlineColor * s.y;
+#endif
+    frag = c;
+#endif
+}
 )";
 
 // The sky is a coarse grid over the screen with the gradient worked out at its corners: smooth
@@ -176,6 +247,89 @@ out vec4 frag;
 void main() { frag = vColor; }
 )";
 
+// The copy of a camera's offscreen picture to the screen, with its depth (so that what is drawn
+// after it still hides behind the opaque meshes), darkened where the depth says the surface sits
+// in a crease and outlined where the normals or the depth jump. One full-screen triangle.
+const char* kPostVs = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPostFs = R"(#version 330 core
+in vec2 vUv;
+uniform highp sampler2D uDepth;
+uniform sampler2D uNormals;
+uniform vec2 uTexel;     // 1 / size of the textures
+uniform vec2 uClip;      // near, far
+uniform vec3 uOcclusion; // strength, radius in texels at distance 1, on
+uniform vec2 uOutline;   // strength, on
+layout(location = 0) out vec4 frag;  // r: light left by occlusion, g: outline cover
+highp float Linear(highp float d) {
+    highp float z = d * 2.0 - 1.0;
+    return 2.0 * uClip.x * uClip.y / (uClip.y + uClip.x - z * (uClip.y - uClip.x));
+}
+void main() {
+    highp float raw = texture(uDepth, vUv).r;
+    if (raw >= 1.0) {
+        frag = vec4(1.0, 0.0, 0.0, 1.0);
+        return;
+    }
+    highp float d0 = Linear(raw);
+    float shade = 1.0;
+    if (uOcclusion.z > 0.0) {
+        // Four pairs of taps across the pixel, on a ring sized in world units. Window depth is
+        // linear across a plane on the screen, so a pair's mean is the depth the surface would
+        // have here if it were flat; the pixel is in a crease by as much as that mean lies in
+        // front of it. Flat ground at a grazing angle thus stays lit, and a pair reaching onto
+        // something far in front (a racer before a wall) does not count.
+        vec2 r = uTexel * (uOcclusion.y / max(float(d0), 0.5));
+        float occ = 0.0;
+        for (int i = 0; i < 4; ++i) {
+            float a = float(i) * 0.7853982 + 0.2;
+            vec2 o = vec2(cos(a), sin(a)) * r * ((i % 2 == 0) ? 1.0 : 0.6);
+            highp float ra = texture(uDepth, vUv + o).r, rb = texture(uDepth, vUv - o).r;
+            float diff = float(d0 - Linear(0.5 * (ra + rb)));
+            float nearest = float(d0 - Linear(min(ra, rb)));
+            occ += smoothstep(0.02, 0.3, diff) * (1.0 - smoothstep(1.0, 2.0, nearest));
+        }
+        shade = 1.0 - uOcclusion.x * occ * 0.25 * (1.0 - smoothstep(25.0, 40.0, float(d0)));
+    }
+    float edge = 0.0;
+    if (uOutline.y > 0.0) {
+        vec3 n0 = texture(uNormals, vUv).rgb * 2.0 - 1.0;
+        vec3 nx = texture(uNormals, vUv + vec2(uTexel.x, 0.0)).rgb * 2.0 - 1.0;
+        vec3 ny = texture(uNormals, vUv + vec2(0.0, uTexel.y)).rgb * 2.0 - 1.0;
+        float turn = max(1.0 - dot(n0, nx), 1.0 - dot(n0, ny));
+        highp float dx = Linear(texture(uDepth, vUv + vec2(uTexel.x, 0.0)).r);
+        highp float dy = Linear(texture(uDepth, vUv + vec2(0.0, uTexel.y)).r);
+        float jump = float(max(abs(dx - d0), abs(dy - d0)) / d0);
+        edge = max(smoothstep(0.25, 0.6, turn), smoothstep(0.04, 0.1, jump));
+        // Lines fade with the distance, so the far course does not turn into a scribble.
+        edge *= uOutline.x * (1.0 - smoothstep(20.0, 40.0, float(d0)));
+    }
+    frag = vec4(shade, edge, 0.0, 1.0);
+}
+)";
+
+// The camera textures' resolution: a fraction of the camera's. A software rasteriser's time
+// goes by the pixel; creases and outlines read well at this size.
+constexpr int kTextureDivisor = 2;
+// How far the camera textures see, world units: the shading fades out before it (the
+// textures' pass then draws a fraction of a long course's meshes).
+constexpr float kTexturesReach = 45.f;
+
+// `source` with `#define name` after its #version line.
+std::string WithDefine(const char* source, const char* name) {
+    std::string s(source);
+    const size_t eol = s.find('\n');
+    s.insert(eol + 1, std::string("#define ") + name + "\n");
+    return s;
+}
+
 struct Plane {
     float a, b, c, d;
 };
@@ -242,8 +396,10 @@ void SceneRenderer::Release() {
     }
     unsigned buffers[] = {instanceVbo_, quadVbo_, shadowVbo_, particleVbo_, lineVbo_, skyVbo_};
     glDeleteBuffers(6, buffers);
-    unsigned arrays[] = {skyVao_, quadVao_, lineVao_};
-    glDeleteVertexArrays(3, arrays);
+    unsigned arrays[] = {skyVao_, quadVao_, lineVao_, postVao_};
+    glDeleteVertexArrays(4, arrays);
+    for (Offscreen& o : offscreen_) FreeOffscreen(o);
+    offscreen_.clear();
     meshes_.clear();
     slotOf_.clear();
 }
@@ -254,14 +410,20 @@ bool SceneRenderer::Init(std::string& error) {
     shadowProgram_.Submit("shadow", kShadowVs, kShadowFs);
     particleProgram_.Submit("particle", kParticleVs, kParticleFs);
     lineProgram_.Submit("line", kLineVs, kLineFs);
+    meshNormalsProgram_.Submit("mesh normals", WithDefine(kMeshVs, "NORMALS_PASS").c_str(),
+                               WithDefine(kMeshFs, "NORMALS_PASS").c_str());
+    meshShadedProgram_.Submit("mesh shaded", kMeshVs, WithDefine(kMeshFs, "WITH_SHADE").c_str());
+    postProgram_.Submit("screen effects", kPostVs, kPostFs);
     // Every program is finished, so that none is left half made after a failure.
     bool ok = true;
-    for (GlProgram* p :
-         {&meshProgram_, &skyProgram_, &shadowProgram_, &particleProgram_, &lineProgram_})
+    for (GlProgram* p : {&meshProgram_, &skyProgram_, &shadowProgram_, &particleProgram_,
+                         &lineProgram_, &meshNormalsProgram_, &meshShadedProgram_,
+                         &postProgram_})
         ok = p->Finish(error) && ok;
     if (!ok) return false;
     released_ = false;
     glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &postVao_);  // the full-screen triangle needs no attribute
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &skyVbo_);
     {
@@ -339,7 +501,7 @@ int SceneRenderer::SlotFor(const Mesh* mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(uint32_t)),
                  mesh->indices().data(), GL_STATIC_DRAW);
-    for (unsigned a = 2; a <= 9; ++a) {
+    for (unsigned a = 2; a <= 9 + ShaderParams::kCount; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -363,21 +525,35 @@ void SceneRenderer::Draw(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     bool first = true;
     Camera::AllCameras(cameras_);
+    for (Offscreen& o : offscreen_) o.used = false;
     for (Camera* cam : cameras_) {
         DrawCamera(*cam, width, height, first);
         first = false;
+    }
+    // A camera gone (or no longer asking) leaves its target behind: freed here.
+    for (size_t i = 0; i < offscreen_.size();) {
+        if (offscreen_[i].used) {
+            ++i;
+            continue;
+        }
+        FreeOffscreen(offscreen_[i]);
+        offscreen_[i] = offscreen_.back();
+        offscreen_.pop_back();
     }
     glBindVertexArray(0);
 }
 
 void SceneRenderer::Gather(const Matrix4x4& viewProj, const Vector3& camPos,
-                           const Vector3& camForward, bool wantGround) {
+                           const Vector3& camForward, bool wantGround, float texturesReach) {
     Plane planes[6];
     FrustumPlanes(viewProj, planes);
     const Environment& env = RenderSettings::environment();
     const float fogCull =
         env.fog && env.fogEndDistance > env.fogStartDistance ? env.fogEndDistance : 0.f;
-    for (Bucket& b : buckets_) b.items.clear();
+    for (Bucket& b : buckets_) {
+        b.items.clear();
+        b.far.clear();
+    }
     transparent_.clear();
     ground_.clear();
     for (MeshRenderer* r : MeshRenderer::All()) {
@@ -390,7 +566,8 @@ void SceneRenderer::Gather(const Matrix4x4& viewProj, const Vector3& camPos,
         const Vector3 centre = m.MultiplyPoint3x4((lo + hi) * 0.5f);
         const float maxScale =
             std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-        const float radius = (hi - lo).magnitude() * 0.5f * maxScale;
+        const float bounds = (hi - lo).magnitude() * 0.5f * maxScale;
+        const float radius = bounds + EffectMargin(r->material.params, bounds);
         const bool opaque = !r->material.transparent();
         if (wantGround && opaque) {
             Vector3 e = (hi - lo) * 0.5f, ext;
@@ -400,30 +577,21 @@ void SceneRenderer::Gather(const Matrix4x4& viewProj, const Vector3& camPos,
             ground_.push_back({centre - ext, centre + ext, t});
         }
         // Past the end of the fog a mesh is the fog's colour, which the sky behind it has too.
-        const bool fogged = fogCull > 0.f && (centre - camPos).sqrMagnitude() >
-                                                 (fogCull + radius) * (fogCull + radius);
+        const bool fogged = fogCull > 0.f && std::isfinite(radius) &&
+                            (centre - camPos).sqrMagnitude() > (fogCull + radius) * (fogCull + radius);
         if (fogged || !SphereVisible(planes, centre, radius)) {
             ++stats_.culled;
             continue;
         }
-        Instance inst;
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 4; ++col) inst.rows[row * 4 + col] = m.at(row, col);
-        // Normals take the inverse transpose of the linear part; rotation and scale only, so it
-        // is the rotation with the scale inverted.
-        const Vector3 inv{scale.x != 0 ? 1.f / scale.x : 0.f, scale.y != 0 ? 1.f / scale.y : 0.f,
-                          scale.z != 0 ? 1.f / scale.z : 0.f};
-        const Vector3 sq{inv.x * inv.x, inv.y * inv.y, inv.z * inv.z};
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col) inst.normal[row * 3 + col] = m.at(row, col) * sq[col];
-        SetColor(inst.color, r->material.color);
-        inst.params[0] = r->material.unlit ? 1.f : 0.f;
-        inst.params[1] = Mathf::Clamp01(r->material.emission);
-        inst.params[2] = Mathf::Clamp01(r->material.specular);
-        inst.params[3] = 0;
+        const Instance inst = MakeInstance(*r);
         const int slot = SlotFor(&mesh);
-        if (opaque)
-            buckets_[static_cast<size_t>(slot)].items.push_back(inst);
+        if (opaque) {
+            Bucket& b = buckets_[static_cast<size_t>(slot)];
+            const float reach = texturesReach + radius;
+            const bool far = texturesReach > 0.f && std::isfinite(radius) &&
+                             (centre - camPos).sqrMagnitude() > reach * reach;
+            (far ? b.far : b.items).push_back(inst);
+        }
         else
             transparent_.push_back({slot, Vector3::Dot(centre - camPos, camForward), inst});
         ++stats_.meshInstances;
@@ -432,21 +600,68 @@ void SceneRenderer::Gather(const Matrix4x4& viewProj, const Vector3& camPos,
               [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
 }
 
+SceneRenderer::Instance SceneRenderer::MakeInstance(const MeshRenderer& r) {
+    const Transform* t = r.transform();
+    const Vector3 scale = t->lossyScale();
+    const Matrix4x4 m = Matrix4x4::TRS(t->position(), t->rotation(), scale);
+    Instance inst;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) inst.rows[row * 4 + col] = m.at(row, col);
+    // Normals take the inverse transpose of the linear part; rotation and scale only, so it
+    // is the rotation with the scale inverted.
+    const Vector3 inv{scale.x != 0 ? 1.f / scale.x : 0.f, scale.y != 0 ? 1.f / scale.y : 0.f,
+                      scale.z != 0 ? 1.f / scale.z : 0.f};
+    const Vector3 sq{inv.x * inv.x, inv.y * inv.y, inv.z * inv.z};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) inst.normal[row * 3 + col] = m.at(row, col) * sq[col];
+    SetColor(inst.color, r.material.color);
+    inst.params[0] = r.material.unlit ? 1.f : 0.f;
+    inst.params[1] = Mathf::Clamp01(r.material.emission);
+    inst.params[2] = Mathf::Clamp01(r.material.specular);
+    inst.params[3] = 0;
+    for (int k = 0; k < ShaderParams::kCount; ++k) {
+        const Float4& v = r.material.params.slots[static_cast<size_t>(k)];
+        inst.effects[k][0] = v.x;
+        inst.effects[k][1] = v.y;
+        inst.effects[k][2] = v.z;
+        inst.effects[k][3] = v.w;
+    }
+    return inst;
+}
+
+float SceneRenderer::EffectMargin(const ShaderParams& p, float radius) {
+    if (p.Get(ShaderParam::Attract).w != 0.f) return std::numeric_limits<float>::infinity();
+    const Float4 liquid = p.Get(ShaderParam::Liquid), deform = p.Get(ShaderParam::Deform);
+    float margin = std::fabs(liquid.x) * (1.f + 0.5f * std::fabs(liquid.w)) + std::fabs(deform.x);
+    // A stretch reaches as far as the factor times the object's size (the pivot may sit at its
+    // edge).
+    const float s = p.Get(ShaderParam::Squeeze).w;
+    if (s != 1.f) margin += 2.f * radius * (std::max(s, 1.f / std::sqrt(std::max(s, 0.05f))) - 1.f);
+    return margin;
+}
+
 void SceneRenderer::UploadInstances() {
     opaqueRanges_.clear();
     transparentRanges_.clear();
     size_t total = transparent_.size();
-    for (const Bucket& b : buckets_) total += b.items.size();
+    for (const Bucket& b : buckets_) total += b.items.size() + b.far.size();
     if (total == 0) return;
     EnsureBuffer<Instance>(instanceVbo_, instanceCapacity_, total);
     size_t at = 0;
     for (size_t s = 0; s < buckets_.size(); ++s) {
         const auto& items = buckets_[s].items;
-        if (items.empty()) continue;
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(Instance)),
-                        static_cast<GLsizeiptr>(items.size() * sizeof(Instance)), items.data());
-        opaqueRanges_.push_back({static_cast<int>(s), at, items.size()});
-        at += items.size();
+        const auto& far = buckets_[s].far;
+        if (items.empty() && far.empty()) continue;
+        if (!items.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(Instance)),
+                            static_cast<GLsizeiptr>(items.size() * sizeof(Instance)),
+                            items.data());
+        if (!far.empty())
+            glBufferSubData(GL_ARRAY_BUFFER,
+                            static_cast<GLintptr>((at + items.size()) * sizeof(Instance)),
+                            static_cast<GLsizeiptr>(far.size() * sizeof(Instance)), far.data());
+        opaqueRanges_.push_back({static_cast<int>(s), at, items.size() + far.size(), items.size()});
+        at += items.size() + far.size();
     }
     // Runs of the same mesh among the sorted transparent objects share a draw.
     staging_.clear();
@@ -478,9 +693,14 @@ void SceneRenderer::BindInstances(size_t first) {
                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, params)));
+    for (unsigned k = 0; k < ShaderParams::kCount; ++k)
+        glVertexAttribPointer(
+            10 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(base + offsetof(Instance, effects) + k * 4 * sizeof(float)));
 }
 
-void SceneRenderer::SetLightUniforms(const Vector3& camPos, const Matrix4x4& viewProj) {
+void SceneRenderer::SetLightUniforms(GlProgram& p, const Vector3& camPos,
+                                     const Matrix4x4& viewProj) {
     const Environment& env = RenderSettings::environment();
     Vector3 sunDir = env.sunDirection.normalized();
     Color sunColor = env.sunColor;
@@ -490,7 +710,6 @@ void SceneRenderer::SetLightUniforms(const Vector3& camPos, const Matrix4x4& vie
         sunColor = l->color;
         sunIntensity = l->intensity;
     }
-    GlProgram& p = meshProgram_;
     p.Use();
     glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
     glUniform3f(p.Uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
@@ -505,15 +724,73 @@ void SceneRenderer::SetLightUniforms(const Vector3& camPos, const Matrix4x4& vie
     glUniform3f(p.Uniform("uFog"), env.fogStartDistance, env.fogEndDistance, env.fog ? 1.f : 0.f);
 }
 
+void SceneRenderer::DrawOpaque(GlProgram& program, bool nearOnly) {
+    program.Use();
+    for (const Range& r : opaqueRanges_) {
+        const size_t count = nearOnly ? r.nearCount : r.count;
+        if (count == 0) continue;
+        const GpuMesh& g = meshes_[static_cast<size_t>(r.slot)];
+        glBindVertexArray(g.vao);
+        BindInstances(r.first);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++stats_.drawCalls;
+    }
+}
+
 void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool first) {
     const Matrix4x4 view = cam.worldToCameraMatrix();
     const float aspect = height > 0 ? static_cast<float>(width) / height : 1.f;
     const float n = std::max(1e-3f, cam.nearClipPlane), f = std::max(n + 1e-2f, cam.farClipPlane);
-    const Matrix4x4 proj =
-        Matrix4x4::Perspective(Mathf::Clamp(cam.fieldOfView, 1.f, 179.f), aspect, n, f);
+    const float fov = Mathf::Clamp(cam.fieldOfView, 1.f, 179.f);
+    const Matrix4x4 proj = Matrix4x4::Perspective(fov, aspect, n, f);
     const Matrix4x4 viewProj = proj * view;
     const Vector3 camPos = cam.transform()->position();
     const Vector3 camForward = cam.transform()->forward();
+
+    auto* depthTex = cam.GetComponent<CameraDepthTexture>();
+    auto* normalsTex = cam.GetComponent<CameraNormalsTexture>();
+    const bool wantDepth = depthTex && depthTex->enabled();
+    const bool wantNormals = normalsTex && normalsTex->enabled();
+
+    const bool wantGround = !BlobShadow::All().empty();
+    Gather(viewProj, camPos, camForward, wantGround,
+           wantDepth || wantNormals ? kTexturesReach : 0.f);
+    UploadInstances();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the meshes' counter-clockwise order, seen in a left-handed space
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+
+    // The camera's textures first, at a fraction of its resolution, and the shade they give.
+    const Offscreen* shade = nullptr;
+    if (wantDepth || wantNormals) {
+        if (Offscreen* off = OffscreenFor(cam, std::max(1, width / kTextureDivisor),
+                                          std::max(1, height / kTextureDivisor))) {
+            glBindFramebuffer(GL_FRAMEBUFFER, off->fbo);
+            glViewport(0, 0, off->width, off->height);
+            const float noNormal[4] = {0.5f, 0.5f, 0.5f, 0.f};
+            const float farDepth = 1.f;
+            glClearBufferfv(GL_COLOR, 0, noNormal);
+            glClearBufferfv(GL_DEPTH, 0, &farDepth);
+            SetLightUniforms(meshNormalsProgram_, camPos, viewProj);
+            DrawOpaque(meshNormalsProgram_, /*nearOnly=*/true);
+            if (depthTex) depthTex->SetInfo({wantDepth ? off->depth : 0u, off->width, off->height});
+            if (normalsTex)
+                normalsTex->SetInfo({wantNormals ? off->normals : 0u, off->width, off->height});
+            if (ShadePass(cam, *off, wantDepth, wantNormals, n, f, fov)) shade = off;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glEnable(GL_CULL_FACE);
+            glDepthMask(GL_TRUE);
+        }
+    }
 
     switch (cam.clearFlags) {
         case Camera::ClearFlags::Skybox:
@@ -530,25 +807,14 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool first) {
             break;
     }
 
-    const bool wantGround = !BlobShadow::All().empty();
-    Gather(viewProj, camPos, camForward, wantGround);
-    UploadInstances();
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // the meshes' counter-clockwise order, seen in a left-handed space
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    SetLightUniforms(camPos, viewProj);
-    for (const Range& r : opaqueRanges_) {
-        const GpuMesh& g = meshes_[static_cast<size_t>(r.slot)];
-        glBindVertexArray(g.vao);
-        BindInstances(r.first);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(r.count));
-        ++stats_.drawCalls;
+    SetLightUniforms(meshProgram_, camPos, viewProj);
+    if (shade) {
+        // The opaque meshes only: transparent ones show what is behind them, shaded already.
+        SetLightUniforms(meshShadedProgram_, camPos, viewProj);
+        SetShade(cam, *shade, width, height);
+        DrawOpaque(meshShadedProgram_);
+    } else {
+        DrawOpaque(meshProgram_);
     }
 
     if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam, viewProj);
@@ -575,6 +841,121 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool first) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+}
+
+SceneRenderer::Offscreen* SceneRenderer::OffscreenFor(const Camera& cam, int width, int height) {
+    Offscreen* o = nullptr;
+    for (Offscreen& x : offscreen_)
+        if (x.camera == &cam) o = &x;
+    if (o && (o->width != width || o->height != height)) {
+        FreeOffscreen(*o);
+        *o = {};
+        o->camera = &cam;
+    }
+    if (!o) {
+        offscreen_.push_back({});
+        o = &offscreen_.back();
+        o->camera = &cam;
+    }
+    o->used = true;
+    if (o->fbo) return o->failed ? nullptr : o;
+    o->width = width;
+    o->height = height;
+    auto texture = [&](GLint internal, GLenum format, GLenum type, GLint filter) {
+        unsigned t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, type, nullptr);
+        return t;
+    };
+    // Depth filters only by nearest (WebGL 2); the shade is stretched over the screen smoothly.
+    o->normals = texture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
+    o->depth = texture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
+    o->shade = texture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &o->fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, o->fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o->normals, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, o->depth, 0);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glGenFramebuffers(1, &o->shadeFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, o->shadeFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o->shade, 0);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        // The camera then draws without its textures (kept, so the check is not repeated).
+        FreeOffscreen(*o);
+        o->fbo = 0;
+        o->failed = true;
+        o->width = width;
+        o->height = height;
+        return nullptr;
+    }
+    return o;
+}
+
+void SceneRenderer::FreeOffscreen(Offscreen& o) {
+    for (unsigned* fb : {&o.fbo, &o.shadeFbo})
+        if (*fb) glDeleteFramebuffers(1, fb);
+    for (unsigned* t : {&o.normals, &o.depth, &o.shade})
+        if (*t) glDeleteTextures(1, t);
+    o.fbo = o.shadeFbo = o.normals = o.depth = o.shade = 0;
+}
+
+bool SceneRenderer::ShadePass(const Camera& cam, const Offscreen& o, bool depth, bool normals,
+                              float nearPlane, float farPlane, float fovY) {
+    const ScreenEffects* fx = cam.GetComponent<ScreenEffects>();
+    if (!fx || !fx->enabled() || !depth) return false;  // both effects read the depth
+    const bool occlusion = fx->occlusion > 0.f;
+    const bool outline = fx->outline > 0.f && normals;
+    if (!occlusion && !outline) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, o.shadeFbo);
+    glViewport(0, 0, o.width, o.height);
+    GlProgram& p = postProgram_;
+    p.Use();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, o.depth);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, o.normals);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(p.Uniform("uDepth"), 1);
+    glUniform1i(p.Uniform("uNormals"), 2);
+    glUniform2f(p.Uniform("uTexel"), 1.f / static_cast<float>(o.width),
+                1.f / static_cast<float>(o.height));
+    glUniform2f(p.Uniform("uClip"), nearPlane, farPlane);
+    // World radius to texels at distance 1: the projection's focal length in texels.
+    const float focal =
+        0.5f * static_cast<float>(o.height) / std::tan(0.5f * fovY * Mathf::Deg2Rad);
+    glUniform3f(p.Uniform("uOcclusion"), occlusion ? Mathf::Clamp01(fx->occlusion) : 0.f,
+                std::max(0.f, fx->occlusionRadius) * focal, occlusion ? 1.f : 0.f);
+    glUniform2f(p.Uniform("uOutline"), outline ? Mathf::Clamp01(fx->outline) : 0.f,
+                outline ? 1.f : 0.f);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(postVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    return true;
+}
+
+void SceneRenderer::SetShade(const Camera& cam, const Offscreen& o, int width, int height) {
+    GlProgram& p = meshShadedProgram_;
+    p.Use();
+    const ScreenEffects* fx = cam.GetComponent<ScreenEffects>();
+    const Color oc = fx ? fx->outlineColor : Color::black();
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, o.shade);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(p.Uniform("uShade"), 3);
+    glUniform2f(p.Uniform("uScreenTexel"), 1.f / static_cast<float>(std::max(1, width)),
+                1.f / static_cast<float>(std::max(1, height)));
+    glUniform3f(p.Uniform("uOutlineColor"), oc.r, oc.g, oc.b);
 }
 
 void SceneRenderer::DrawSky(const Camera& cam, const Matrix4x4& viewProj) {

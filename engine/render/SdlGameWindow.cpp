@@ -48,6 +48,15 @@ bool GameKey(SDL_Scancode code, Key& key) {
         case SDL_SCANCODE_S:
             key = Key::S;
             return true;
+        case SDL_SCANCODE_Q:
+            key = Key::Q;
+            return true;
+        case SDL_SCANCODE_E:
+            key = Key::E;
+            return true;
+        case SDL_SCANCODE_F2:
+            key = Key::F2;
+            return true;
         default:
             return false;
     }
@@ -307,6 +316,12 @@ void SdlGameWindow::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_TEXTINPUT:
             if (es) es->FeedText(e.text.text);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (es && e.wheel.which != SDL_TOUCH_MOUSEID)
+                es->FeedScroll(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                                                      ? -e.wheel.y
+                                                      : e.wheel.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

@@ -308,7 +308,13 @@ void EventSystem::QueueTapOn(const Component* target, int pointerId,
         {Ref<Component>(const_cast<Component*>(target)), pointerId, std::move(landed)});
 }
 
+void EventSystem::FeedScroll(float notches) {
+    if (std::isfinite(notches)) pendingScroll_ += notches;
+}
+
 void EventSystem::PreFrame() {
+    frameScroll_ = pendingScroll_;
+    pendingScroll_ = 0.f;
     // Taken first: a click handler may queue the next tap, which waits for the next frame.
     std::vector<QueuedTap> taps;
     taps.swap(queuedTaps_);

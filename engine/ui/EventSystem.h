@@ -84,6 +84,9 @@ public:
     void KeyDown(Key key);
     void KeyUp(Key key);
     void ReleaseKeys() { heldKeys_ = 0; }
+    // The mouse wheel, in notches (positive away from the user); it counts for the next frame's
+    // input (PointerInput::scrollDelta).
+    void FeedScroll(float notches);
 
     // ---- queries ---------------------------------------------------------------------------
     // Raycast targets under a screen point, front to back.
@@ -101,6 +104,7 @@ public:
     bool DownThisFrame(int pointerId) const;
     bool UpThisFrame(int pointerId) const;
     bool IsKeyHeld(Key key) const { return (heldKeys_ >> static_cast<int>(key)) & 1u; }
+    float ScrollThisFrame() const { return frameScroll_; }
     // An input field has the focus: typed keys are its.
     bool IsTyping() const;
 
@@ -141,6 +145,7 @@ private:
     int64_t endedFrame_ = 0;
     int lastPrimary_ = kMouse;
     uint32_t heldKeys_ = 0;  // bit per Key
+    float pendingScroll_ = 0.f, frameScroll_ = 0.f;
 };
 
 }  // namespace engine

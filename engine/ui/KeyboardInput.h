@@ -8,7 +8,8 @@
 
 namespace engine {
 
-enum class Key : uint8_t { Left, Right, Up, Down, A, D, W, S };
+// Q and E (down and up) and F2 (its toggle) serve the developer camera.
+enum class Key : uint8_t { Left, Right, Up, Down, A, D, W, S, Q, E, F2 };
 
 class KeyboardInput {
 public:

@@ -33,6 +33,11 @@ int PointerInput::touchCount() {
     return n;
 }
 
+float PointerInput::scrollDelta() {
+    EventSystem* es = EventSystem::current();
+    return es ? es->ScrollThisFrame() : 0.f;
+}
+
 Vector2 PointerInput::mousePosition() {
     EventSystem* es = EventSystem::current();
     if (!es) return {};

@@ -17,6 +17,8 @@ public:
     static int touchCount();
     // Last position of the primary pointer, screen pixels.
     static Vector2 mousePosition();
+    // Mouse wheel turned in this frame, in notches (positive away from the user).
+    static float scrollDelta();
 };
 
 }  // namespace engine
