@@ -13,9 +13,9 @@ namespace engine {
 
 class ScreenEffects : public Component {
 public:
-    float occlusion = 0.55f;
+    float occlusion = 0.45f;
     // How far around a pixel occluders count, world units at the pixel's distance.
-    float occlusionRadius = 0.8f;
+    float occlusionRadius = 0.35f;
     float outline = 0.6f;
     Color outlineColor = Color::Hex(0x1C2130);
 };
