@@ -17,6 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/effects/EffectPrefabLoaders.h"
 #include "engine/render/FreeFlyCamera.h"
 #include "engine/render/RenderPrefabLoaders.h"
 #include "engine/ui/EventSystem.h"
@@ -112,6 +113,7 @@ Module Render() {
     return {"render",
             [](engine::Engine&, const engine::LaunchOptions&) {
                 engine::RegisterRenderPrefabLoaders();
+                engine::RegisterEffectPrefabLoaders();
                 return true;
             },
             nullptr};

@@ -3,6 +3,8 @@
 // pops and landings; the liquid gets a mesh with vertices to move.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -10,10 +12,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/Prefab.h"
 #include "engine/effects/AttractionDriver.h"
 #include "engine/effects/DeformationDriver.h"
+#include "engine/effects/EffectPrefabLoaders.h"
 #include "engine/effects/LiquidWobbleDriver.h"
 #include "engine/effects/SqueezeDriver.h"
+#include "engine/render/FollowOffsetCamera.h"
+#include "engine/render/FreeFlyCamera.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/support/TestEngine.h"
 
@@ -238,6 +244,54 @@ TEST(GridCube, IsTheUnitCubeWithItsTopSplitIntoCells) {
         const Vector3 a = v[idx[i]].position, b = v[idx[i + 1]].position, c = v[idx[i + 2]].position;
         EXPECT_GT(Vector3::Dot(Vector3::Cross(b - a, c - a), v[idx[i]].normal), 0.f) << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EffectPrefab, AuthoredValuesLoadAndBadOnesAreReported) {
+    testsupport::TestEngine t;
+    RegisterEffectPrefabLoaders();
+    DataErrors errors;
+    auto prefab = Prefab::FromJson(nlohmann::json::parse(R"({
+        "name": "Pond",
+        "components": [{"type": "LiquidWobbleDriver", "amplitude": 0.3, "wavelength": 8,
+                        "foamWidth": 0}],
+        "children": [
+            {"name": "Jelly", "components": [{"type": "DeformationDriver", "amplitude": 0.2},
+                                             {"type": "SqueezeDriver", "amount": 0.9}]},
+            {"name": "Cam", "components": [{"type": "FollowOffsetCamera", "offset": [1, 2, 3]},
+                                           {"type": "FreeFlyCamera", "speed": 30}]}
+        ]
+    })"),
+                                   "pond.json", errors);
+    ASSERT_TRUE(prefab) << errors.Format();
+    GameObject* pond = Instantiate(*prefab);
+    auto* waves = pond->GetComponent<LiquidWobbleDriver>();
+    ASSERT_NE(waves, nullptr);
+    EXPECT_FLOAT_EQ(waves->amplitude, 0.3f);
+    EXPECT_FLOAT_EQ(waves->wavelength, 8.f);
+    EXPECT_FLOAT_EQ(waves->foamWidth, 0.f);
+    EXPECT_FLOAT_EQ(pond->GetComponentInChildren<DeformationDriver>()->amplitude, 0.2f);
+    EXPECT_FLOAT_EQ(pond->GetComponentInChildren<SqueezeDriver>()->amount, 0.9f);
+    EXPECT_EQ(pond->GetComponentInChildren<FollowOffsetCamera>()->offset, Vector3(1, 2, 3));
+    EXPECT_FLOAT_EQ(pond->GetComponentInChildren<FreeFlyCamera>()->speed, 30.f);
+
+    DataErrors bad;
+    EXPECT_FALSE(Prefab::FromJson(nlohmann::json::parse(R"({
+        "components": [
+            {"type": "LiquidWobbleDriver", "wavelength": 0, "choppiness": 2},
+            {"type": "AttractionDriver", "strength": -1, "point": [1, 2]},
+            {"type": "FreeFlyCamera", "minSpeed": 10, "maxSpeed": 5}
+        ]
+    })"),
+                                  "bad.json", bad));
+    const std::string all = bad.Format();
+    for (const char* part : {"/components/0/wavelength", "/components/0/choppiness",
+                             "/components/1/strength", "/components/1/point",
+                             "/components/2/maxSpeed: must be at least minSpeed"})
+        EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
 }
 
 }  // namespace
