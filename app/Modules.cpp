@@ -14,10 +14,10 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/data/ContentSet.h"
+#include "engine/effects/EffectPrefabLoaders.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/effects/EffectPrefabLoaders.h"
 #include "engine/render/FreeFlyCamera.h"
 #include "engine/render/RenderPrefabLoaders.h"
 #include "engine/ui/EventSystem.h"
@@ -224,8 +224,8 @@ std::vector<Module> BuildModules() {
     // Prefs first in, last out: components may still write preferences in OnApplicationQuit.
     // "ads" after "sdk": the simulated networks read their settings from the loaded
     // configuration.
-    return {Prefs(), Physics(), Anim(),    Audio(),       Ui(),     Render(),
-            Sdk(),   Ads(),     Content(), RaceVisuals(), RaceUi(), DinoUi(), DevCamera()};
+    return {Prefs(), Physics(), Anim(),        Audio(),  Ui(),     Render(),   Sdk(),
+            Ads(),   Content(), RaceVisuals(), RaceUi(), DinoUi(), DevCamera()};
 }
 
 }  // namespace app

@@ -40,7 +40,7 @@ Module Content();
 Module RaceContent();  // the race's tables alone, loaded (race tools and tests)
 Module RaceVisuals();  // the race's looks only when something draws them
 Module RaceUi();
-Module DinoUi();  // the dino scene's interface
+Module DinoUi();     // the dino scene's interface
 Module DevCamera();  // the free-flying developer camera, in a window
 }  // namespace modules
 

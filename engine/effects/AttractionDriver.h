@@ -12,7 +12,7 @@ class Transform;
 class AttractionDriver : public ShaderParamDriver {
 public:
     Ref<Transform> target;
-    Vector3 point{};   // world units, used without a target
+    Vector3 point{};  // world units, used without a target
     float strength = 0.f;
 
     // Where the vertices were pulled toward last frame.

@@ -11,15 +11,15 @@ namespace engine {
 
 class LiquidWobbleDriver : public ShaderParamDriver {
 public:
-    float amplitude = 0.12f;    // world units, wave height from the mean
-    float wavelength = 6.f;     // world units
-    float speed = 1.5f;         // radians of phase per second
-    float choppiness = 0.6f;    // 0..1, the crossing wave's share
-    float foamWidth = 1.2f;     // world units along each edge (0: none)
-    float foam = 0.85f;         // 0..1
-    float wobble = 0.04f;       // extra amplitude per world unit per second of motion
-    float wobbleDamping = 2.5f; // per second
-    float cellSize = 1.f;       // world units per grid cell of the swapped-in mesh
+    float amplitude = 0.12f;     // world units, wave height from the mean
+    float wavelength = 6.f;      // world units
+    float speed = 1.5f;          // radians of phase per second
+    float choppiness = 0.6f;     // 0..1, the crossing wave's share
+    float foamWidth = 1.2f;      // world units along each edge (0: none)
+    float foam = 0.85f;          // 0..1
+    float wobble = 0.04f;        // extra amplitude per world unit per second of motion
+    float wobbleDamping = 2.5f;  // per second
+    float cellSize = 1.f;        // world units per grid cell of the swapped-in mesh
 
     float phase() const { return phase_; }
     // Amplitude with the motion's wobble, as written last frame.

@@ -10,12 +10,12 @@ namespace engine {
 
 class SqueezeDriver : public ShaderParamDriver {
 public:
-    float amount = 1.f;          // authored base factor (1 = the object's own shape)
-    float stiffness = 180.f;     // spring, per second squared
-    float damping = 11.f;        // per second
-    float popSquash = 0.4f;      // how far Pop squashes (0..0.9 of the height)
-    float landingSpeed = 4.f;    // world units per second of falling that count as a landing
-    float landingSquash = 0.04f; // squash per world unit per second of the landing's speed
+    float amount = 1.f;           // authored base factor (1 = the object's own shape)
+    float stiffness = 180.f;      // spring, per second squared
+    float damping = 11.f;         // per second
+    float popSquash = 0.4f;       // how far Pop squashes (0..0.9 of the height)
+    float landingSpeed = 4.f;     // world units per second of falling that count as a landing
+    float landingSquash = 0.04f;  // squash per world unit per second of the landing's speed
     float maxSquash = 0.45f;
 
     // Starts a squash of `squash` (0..0.9; below 0 uses popSquash) that springs back with an

@@ -55,8 +55,8 @@ void FreeFlyCamera::Update() {
 
     const float dt = Time::unscaledDeltaTime();
     if (const float notches = PointerInput::scrollDelta(); notches != 0.f)
-        speed = std::clamp(speed * std::pow(std::max(wheelFactor, 1.f), notches), minSpeed,
-                           maxSpeed);
+        speed =
+            std::clamp(speed * std::pow(std::max(wheelFactor, 1.f), notches), minSpeed, maxSpeed);
 
     if (PointerInput::GetMouseButton(0)) {
         const Vector2 p = PointerInput::mousePosition();

@@ -19,8 +19,8 @@ public:
     Key toggleKey = Key::F2;
     float speed = 12.f;  // world units per second
     float minSpeed = 0.5f, maxSpeed = 400.f;
-    float wheelFactor = 1.25f;     // speed scale per wheel notch
-    float lookSensitivity = 0.25f; // degrees per pixel dragged
+    float wheelFactor = 1.25f;      // speed scale per wheel notch
+    float lookSensitivity = 0.25f;  // degrees per pixel dragged
 
     bool flying() const { return flying_; }
     // Takes over from (or hands back to) the camera that draws.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -417,8 +416,7 @@ bool SceneRenderer::Init(std::string& error) {
     // Every program is finished, so that none is left half made after a failure.
     bool ok = true;
     for (GlProgram* p : {&meshProgram_, &skyProgram_, &shadowProgram_, &particleProgram_,
-                         &lineProgram_, &meshNormalsProgram_, &meshShadedProgram_,
-                         &postProgram_})
+                         &lineProgram_, &meshNormalsProgram_, &meshShadedProgram_, &postProgram_})
         ok = p->Finish(error) && ok;
     if (!ok) return false;
     released_ = false;
@@ -577,8 +575,9 @@ void SceneRenderer::Gather(const Matrix4x4& viewProj, const Vector3& camPos,
             ground_.push_back({centre - ext, centre + ext, t});
         }
         // Past the end of the fog a mesh is the fog's colour, which the sky behind it has too.
-        const bool fogged = fogCull > 0.f && std::isfinite(radius) &&
-                            (centre - camPos).sqrMagnitude() > (fogCull + radius) * (fogCull + radius);
+        const bool fogged =
+            fogCull > 0.f && std::isfinite(radius) &&
+            (centre - camPos).sqrMagnitude() > (fogCull + radius) * (fogCull + radius);
         if (fogged || !SphereVisible(planes, centre, radius)) {
             ++stats_.culled;
             continue;
@@ -591,8 +590,7 @@ void SceneRenderer::Gather(const Matrix4x4& viewProj, const Vector3& camPos,
             const bool far = texturesReach > 0.f && std::isfinite(radius) &&
                              (centre - camPos).sqrMagnitude() > reach * reach;
             (far ? b.far : b.items).push_back(inst);
-        }
-        else
+        } else
             transparent_.push_back({slot, Vector3::Dot(centre - camPos, camForward), inst});
         ++stats_.meshInstances;
     }
@@ -654,8 +652,7 @@ void SceneRenderer::UploadInstances() {
         if (items.empty() && far.empty()) continue;
         if (!items.empty())
             glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(Instance)),
-                            static_cast<GLsizeiptr>(items.size() * sizeof(Instance)),
-                            items.data());
+                            static_cast<GLsizeiptr>(items.size() * sizeof(Instance)), items.data());
         if (!far.empty())
             glBufferSubData(GL_ARRAY_BUFFER,
                             static_cast<GLintptr>((at + items.size()) * sizeof(Instance)),

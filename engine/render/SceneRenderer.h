@@ -4,8 +4,8 @@
 // particles. A camera that asks for its depth or normals texture (CameraTextures.h) first draws
 // its near opaque meshes' normals and depth at half resolution; its ScreenEffects turn them into
 // a shade that its opaque meshes take on (transparent ones come after, unshaded).
-// Each renderer's ShaderParams travel with its instance. Buffers grow to the largest frame seen and are reused, so a steady frame allocates
-// nothing. Needs a current OpenGL 3.3 core context.
+// Each renderer's ShaderParams travel with its instance. Buffers grow to the largest frame seen and
+// are reused, so a steady frame allocates nothing. Needs a current OpenGL 3.3 core context.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -117,8 +117,8 @@ private:
     Offscreen* OffscreenFor(const Camera& cam, int width, int height);
     void FreeOffscreen(Offscreen& o);
     // Fills o.shade; false when the camera has no effect to show.
-    bool ShadePass(const Camera& cam, const Offscreen& o, bool depth, bool normals,
-                   float nearPlane, float farPlane, float fovY);
+    bool ShadePass(const Camera& cam, const Offscreen& o, bool depth, bool normals, float nearPlane,
+                   float farPlane, float fovY);
     // Binds `o`'s shade for the shaded mesh program.
     void SetShade(const Camera& cam, const Offscreen& o, int width, int height);
 

@@ -319,9 +319,8 @@ void SdlGameWindow::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEWHEEL:
             if (es && e.wheel.which != SDL_TOUCH_MOUSEID)
-                es->FeedScroll(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
-                                                      ? -e.wheel.y
-                                                      : e.wheel.y));
+                es->FeedScroll(static_cast<float>(
+                    e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

@@ -3,10 +3,9 @@
 // pops and landings; the liquid gets a mesh with vertices to move.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -241,7 +240,8 @@ TEST(GridCube, IsTheUnitCubeWithItsTopSplitIntoCells) {
     const auto& idx = m->indices();
     ASSERT_EQ(idx.size() % 3, 0u);
     for (size_t i = 0; i < idx.size(); i += 3) {
-        const Vector3 a = v[idx[i]].position, b = v[idx[i + 1]].position, c = v[idx[i + 2]].position;
+        const Vector3 a = v[idx[i]].position, b = v[idx[i + 1]].position,
+                      c = v[idx[i + 2]].position;
         EXPECT_GT(Vector3::Dot(Vector3::Cross(b - a, c - a), v[idx[i]].normal), 0.f) << i;
     }
 }
@@ -288,9 +288,9 @@ TEST(EffectPrefab, AuthoredValuesLoadAndBadOnesAreReported) {
     })"),
                                   "bad.json", bad));
     const std::string all = bad.Format();
-    for (const char* part : {"/components/0/wavelength", "/components/0/choppiness",
-                             "/components/1/strength", "/components/1/point",
-                             "/components/2/maxSpeed: must be at least minSpeed"})
+    for (const char* part :
+         {"/components/0/wavelength", "/components/0/choppiness", "/components/1/strength",
+          "/components/1/point", "/components/2/maxSpeed: must be at least minSpeed"})
         EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
 }
 

@@ -161,9 +161,9 @@ TEST_F(FreeFlyTest, KeysMoveItAlongTheViewAtItsSpeed) {
         Vector3 direction;
     };
     const Case cases[] = {
-        {"W forward", Key::W, forward},   {"up arrow forward", Key::Up, forward},
-        {"S back", Key::S, -forward},     {"D right", Key::D, right},
-        {"A left", Key::A, -right},       {"E up", Key::E, Vector3::up()},
+        {"W forward", Key::W, forward},     {"up arrow forward", Key::Up, forward},
+        {"S back", Key::S, -forward},       {"D right", Key::D, right},
+        {"A left", Key::A, -right},         {"E up", Key::E, Vector3::up()},
         {"Q down", Key::Q, -Vector3::up()},
     };
     for (const Case& c : cases) {
@@ -231,8 +231,8 @@ TEST(ShaderParams, ReachTheInstanceTheMeshShaderReads) {
                   d);
     }
     const Float4 values[] = {
-        {1, 2, 3, 0.6f}, {4, 5, 6, 0.25f}, {0.1f, 2, 3.5f, 0}, {0.12f, 1.05f, 7, 0.6f},
-        {0.1f, 0.9f, 0.03f, 0},
+        {1, 2, 3, 0.6f},         {4, 5, 6, 0.25f},       {0.1f, 2, 3.5f, 0},
+        {0.12f, 1.05f, 7, 0.6f}, {0.1f, 0.9f, 0.03f, 0},
     };
     static_assert(std::size(values) == ShaderParams::kCount);
     for (int k = 0; k < ShaderParams::kCount; ++k)
@@ -240,9 +240,9 @@ TEST(ShaderParams, ReachTheInstanceTheMeshShaderReads) {
     const SceneRenderer::Instance inst = SceneRenderer::MakeInstance(*r);
     for (int k = 0; k < ShaderParams::kCount; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(Float4(inst.effects[k][0], inst.effects[k][1], inst.effects[k][2],
-                         inst.effects[k][3]),
-                  values[k]);
+        EXPECT_EQ(
+            Float4(inst.effects[k][0], inst.effects[k][1], inst.effects[k][2], inst.effects[k][3]),
+            values[k]);
     }
     EXPECT_FLOAT_EQ(inst.color[3], 0.4f);
     EXPECT_FLOAT_EQ(inst.params[2], 0.5f);

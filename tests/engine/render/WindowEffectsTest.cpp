@@ -131,8 +131,8 @@ TEST_F(WindowEffects, CameraTexturesAndScreenEffectsOutlineAndShade) {
     Camera* cam = MakeCamera({0, 4, -8}, {0, 0.5f, 0});
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetLocalScale({3, 1, 3});
-    ground->AddComponent<MeshRenderer>(PrimitiveType::Plane, Color::Hex(0xE0E0E0))
-        ->material.unlit = true;
+    ground->AddComponent<MeshRenderer>(PrimitiveType::Plane, Color::Hex(0xE0E0E0))->material.unlit =
+        true;
     GameObject* box = GameObject::Create("Box");
     box->transform()->SetPosition({0, 1, 0});
     box->transform()->SetLocalScale({2, 2, 2});
@@ -171,8 +171,8 @@ TEST_F(WindowEffects, CameraTexturesAndScreenEffectsOutlineAndShade) {
     EXPECT_GT(lines, 300);
     EXPECT_LT(lines, light / 4);
     const Vector3 faceCentre = cam->WorldToScreenPoint({0, 1, -1});
-    EXPECT_TRUE(rendertest::Near(outlined.At(faceCentre.x, faceCentre.y), Color::Hex(0xE0E0E0),
-                                 0.03f));
+    EXPECT_TRUE(
+        rendertest::Near(outlined.At(faceCentre.x, faceCentre.y), Color::Hex(0xE0E0E0), 0.03f));
 
     fx->outline = 0.f;
     fx->occlusion = 1.f;
