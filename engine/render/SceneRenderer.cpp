@@ -68,18 +68,18 @@ void main() {
         // Two crossing waves over world x/z; the top follows them fully, the bottom not at all.
         float up = clamp(aPos.y + 0.5, 0.0, 1.0);
         float k = iLiquid.y;
-        float a1 = k * (w.z + 0.35 * w.x) + iLiquid.z;
+        float a1 = k * (0.8 * w.z + 0.6 * w.x) + iLiquid.z;
         float a2 = 1.7 * k * (0.8 * w.x - 0.6 * w.z) + 1.3 * iLiquid.z;
         float c = 0.5 * iLiquid.w;
         float h = iLiquid.x * (sin(a1) + c * sin(a2));
-        float dx = iLiquid.x * k * (0.35 * cos(a1) + c * 1.36 * cos(a2));
-        float dz = iLiquid.x * k * (cos(a1) - c * 1.02 * cos(a2));
+        float dx = iLiquid.x * k * (0.6 * cos(a1) + c * 1.36 * cos(a2));
+        float dz = iLiquid.x * k * (0.8 * cos(a1) - c * 1.02 * cos(a2));
         w.y += h * up;
         if (n.y > 0.9) n = normalize(vec3(-dx, 1.0, -dz));
         vec2 edge = vec2(0.5) - abs(aPos.xz);
         float fx = iFoam.x > 0.0 ? 1.0 - smoothstep(0.0, iFoam.x, edge.x) : 0.0;
         float fz = iFoam.z > 0.0 ? 1.0 - smoothstep(0.0, iFoam.z, edge.y) : 0.0;
-        float crest = smoothstep(0.55, 1.0, h / max(iLiquid.x * (1.0 + c), 1e-4)) * 0.45;
+        float crest = smoothstep(0.6, 1.0, h / max(iLiquid.x * (1.0 + c), 1e-4)) * 0.25;
         foam = clamp(max(max(fx, fz), crest) * iFoam.y * up, 0.0, 1.0);
     }
     if (iDeform.x != 0.0)
