@@ -246,6 +246,7 @@ void Engine::Shutdown() {
             if (v[i] && !v[i]->isDestroyed() && v[i]->callbacksEnabled()) v[i]->OnApplicationQuit();
     });
     shutDown_ = true;
+    while (!staged_.empty()) DropStaged(staged_.begin());
     UnloadScene(*active_);
     UnloadScene(*persistent_);
     active_.reset();
@@ -461,19 +462,88 @@ void Engine::ProcessSceneLoads() {
                 continue;
             }
             if (const SceneEntry* e = FindScene(op->buildIndex); e && e->prepare) e->prepare();
+            if (const SceneEntry* e = FindScene(op->buildIndex)) {
+                // Built now, while the player still looks at the loader, so that the switch
+                // costs no more than an ordinary frame.
+                SceneEntry entry = *e;  // the builder may register scenes
+                StagedScene st{op.get(), MakeScene(op->buildIndex, entry.name), {}};
+                BuildInto(*st.scene, entry, &st.asleep);
+                staged_.push_back(std::move(st));
+            }
             op->prepared = true;
             op->progress = 0.9f;
             continue;
         }
         if (op->allowSceneActivation) {
             asyncLoads_.erase(asyncLoads_.begin() + static_cast<long>(i));
-            SwitchScene(op->buildIndex);
+            auto st = std::find_if(staged_.begin(), staged_.end(),
+                                   [&](const StagedScene& s) { return s.op == op.get(); });
+            const SceneEntry* e = FindScene(op->buildIndex);
+            if (st != staged_.end() && e) {
+                StagedScene ready = std::move(*st);
+                staged_.erase(st);
+                Activate(std::move(ready.scene), std::move(ready.asleep));
+            } else {
+                if (st != staged_.end()) DropStaged(st);
+                SwitchScene(op->buildIndex);
+            }
             op->progress = 1.f;
             op->isDone = true;
             if (op->completed) op->completed();
             return;  // one activation per frame
         }
     }
+}
+
+void Engine::DropStaged(std::vector<StagedScene>::iterator st) {
+    StagedScene dead = std::move(*st);
+    staged_.erase(st);
+    for (Component* c : dead.asleep) c->pendingInit_ = false;
+    UnloadScene(*dead.scene);
+}
+
+void Engine::BuildInto(Scene& scene, const SceneEntry& entry, std::vector<Component*>* asleep) {
+    Scene* outer = building_;
+    building_ = &scene;
+    {
+        AwakeBatch batch;
+        const size_t before = pendingInit_.size();
+        try {
+            entry.build(scene);
+        } catch (const std::exception& ex) {
+            Debug::LogException(ex);
+        }
+        building_ = outer;
+        if (asleep) {
+            asleep->assign(pendingInit_.begin() + static_cast<long>(before), pendingInit_.end());
+            pendingInit_.resize(before);
+        }
+    }
+}
+
+void Engine::UnloadActive() {
+    // Pending destroys of the old scene happen now, before its objects are freed.
+    ProcessDestroys(false);
+    UnloadScene(*active_);
+    destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(),
+                                   [](const PendingDestroy& d) { return !*d.life; }),
+                    destroys_.end());
+}
+
+void Engine::ActiveLoaded() {
+    active_->loaded_ = true;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneLoaded(*active_);
+    for (auto& fn : sceneLoaded_) fn(*active_);
+}
+
+void Engine::Activate(std::unique_ptr<Scene> next, std::vector<Component*> asleep) {
+    UnloadActive();
+    active_ = std::move(next);
+    {
+        AwakeBatch batch;
+        pendingInit_.insert(pendingInit_.end(), asleep.begin(), asleep.end());
+    }
+    ActiveLoaded();
 }
 
 void Engine::SwitchScene(int index) {
@@ -483,26 +553,10 @@ void Engine::SwitchScene(int index) {
         return;
     }
     SceneEntry entry = *e;  // the builder may register scenes
-    // Pending destroys of the old scene happen now, before its objects are freed.
-    ProcessDestroys(false);
-    UnloadScene(*active_);
-    destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(),
-                                   [](const PendingDestroy& d) { return !*d.life; }),
-                    destroys_.end());
+    UnloadActive();
     active_ = MakeScene(index, entry.name);
-    building_ = active_.get();
-    {
-        AwakeBatch batch;
-        try {
-            entry.build(*active_);
-        } catch (const std::exception& ex) {
-            Debug::LogException(ex);
-        }
-        building_ = nullptr;
-    }
-    active_->loaded_ = true;
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneLoaded(*active_);
-    for (auto& fn : sceneLoaded_) fn(*active_);
+    BuildInto(*active_, entry, nullptr);
+    ActiveLoaded();
 }
 
 }  // namespace engine

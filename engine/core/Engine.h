@@ -12,6 +12,11 @@
 //   6. render                      EngineSystem::Render
 //   7. end of frame: WaitForEndOfFrame coroutines, deferred destroys, scene switch,
 //      EngineSystem::EndOfFrame
+//
+// A background load (LoadSceneAsync) builds its scene while it is held back: the builder runs
+// then, into a scene that is not loaded yet (no callbacks, no rendering, no physics queries),
+// and the components' Awake and OnEnable wait for the activation, which then only swaps the
+// scenes and wakes what is already built.
 // While the application is paused, only real time advances (and systems' PausedFrame runs).
 #include <cstdint>
 #include <functional>
@@ -150,6 +155,13 @@ private:
     void DestroyComponent(Component* c);
     void UnloadScene(Scene& s);
     std::unique_ptr<Scene> MakeScene(int index, const std::string& name);
+    // Runs a scene's builder into `scene`; the components it creates are left waiting for
+    // their Awake in `asleep` (nullptr: woken when the builder returns).
+    void BuildInto(Scene& scene, const SceneEntry& entry, std::vector<Component*>* asleep);
+    void UnloadActive();
+    void ActiveLoaded();  // the new active scene is in place and awake
+    // Replaces the active scene by a staged one and wakes its components.
+    void Activate(std::unique_ptr<Scene> next, std::vector<Component*> asleep);
 
     EngineConfig config_;
     std::unique_ptr<Scene> persistent_;
@@ -178,6 +190,14 @@ private:
 
     int pendingLoad_ = -1;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
+    // Scenes built by background loads, waiting for their activation.
+    struct StagedScene {
+        const AsyncOperation* op;
+        std::unique_ptr<Scene> scene;
+        std::vector<Component*> asleep;
+    };
+    std::vector<StagedScene> staged_;
+    void DropStaged(std::vector<StagedScene>::iterator st);
 
     double fixedAccumulator_ = 0;
     uint64_t eofSerial_ = 1;

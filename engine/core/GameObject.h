@@ -1,6 +1,7 @@
 #pragma once
 // A named object in a scene with a Transform and components. Scenes own their objects;
 // objects own their components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -94,6 +95,11 @@ public:
     static GameObject* FindWithTag(const std::string& tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
 
+    // Grows whenever any object gains or loses a component or a parent changes anywhere:
+    // caches of what lies above an object (interface layout, canvas groups) compare it.
+    static uint64_t structureStamp() { return structureStamp_; }
+    static void StructureChanged() { ++structureStamp_; }
+
 private:
     friend class Scene;
     friend class Engine;
@@ -111,6 +117,7 @@ private:
     void ComponentsChanged() {
         lookups_.clear();
         manyLookups_.clear();
+        StructureChanged();
     }
 
     template <class T>
@@ -131,6 +138,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     mutable std::vector<Lookup> lookups_;
     mutable std::vector<ManyLookup> manyLookups_;
+    static inline uint64_t structureStamp_ = 1;
 };
 
 }  // namespace engine

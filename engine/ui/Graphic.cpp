@@ -21,7 +21,7 @@ Canvas* Graphic::canvas() const {
 
 Color Graphic::finalColor() const {
     Color c = MultiplyColors(color, tint_);
-    if (gameObject()) c.a *= CanvasGroup::AlphaAt(gameObject());
+    if (gameObject()) c.a *= groups_.Alpha(gameObject());
     return c;
 }
 

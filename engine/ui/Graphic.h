@@ -4,6 +4,7 @@
 // enclosing CanvasGroups.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 
@@ -37,6 +38,7 @@ protected:
 
 private:
     Color tint_ = Color::white();
+    CanvasGroup::Path groups_;
 };
 
 // Component-wise product, as colours combine on screen.

@@ -25,17 +25,33 @@ RectTransform* RectTransform::Ensure(GameObject* go) {
     return go->AddComponent<RectTransform>();
 }
 
-Canvas* RectTransform::DrivingCanvas() const {
-    if (!gameObject()) return nullptr;
+void RectTransform::RefreshLinks() const {
+    const uint64_t structure = GameObject::structureStamp();
+    if (linksStamp_ == structure) return;
+    linksStamp_ = structure;
+    parentRt_ = nullptr;
+    driving_ = nullptr;
+    root_ = nullptr;
+    if (!gameObject()) return;
     Canvas* c = gameObject()->GetComponent<Canvas>();
-    return c && c->isRootCanvas() ? c : nullptr;
+    driving_ = c && c->isRootCanvas() ? c : nullptr;
+    if (Transform* p = transform() ? transform()->parent() : nullptr)
+        parentRt_ = p->gameObject()->GetComponent<RectTransform>();
+    root_ = driving_;
+    if (!root_ && parentRt_) {
+        parentRt_->RefreshLinks();
+        root_ = parentRt_->root_;
+    }
+}
+
+Canvas* RectTransform::DrivingCanvas() const {
+    RefreshLinks();
+    return driving_;
 }
 
 UiRect RectTransform::ParentRect() const {
-    Transform* p = transform() ? transform()->parent() : nullptr;
-    if (!p) return {};
-    auto* prt = p->gameObject()->GetComponent<RectTransform>();
-    return prt ? prt->rect() : UiRect{};
+    RefreshLinks();
+    return parentRt_ ? parentRt_->rect() : UiRect{};
 }
 
 UiRect RectTransform::RectInParent(const UiRect& parent) const {
@@ -47,7 +63,12 @@ UiRect RectTransform::RectInParent(const UiRect& parent) const {
 
 UiRect RectTransform::rect() const {
     if (Canvas* c = DrivingCanvas()) return c->canvasRect();
-    return RectInParent(ParentRect());
+    const RectKey key{GameObject::structureStamp(), layoutStamp_,
+                      root_ ? root_->canvasRect() : UiRect{}};
+    if (rectKey_ == key) return rect_;
+    rect_ = RectInParent(ParentRect());
+    rectKey_ = key;
+    return rect_;
 }
 
 Vector2 RectTransform::AnchorReference(const UiRect& parent) const {
@@ -101,6 +122,7 @@ void RectTransform::SetAuthored(Vector2 anchorMin, Vector2 anchorMax, Vector2 pi
     anchorMax_ = anchorMax;
     pivot_ = pivot;
     sizeDelta_ = sizeDelta;
+    LayoutChanged();
     if (anchoredPosition) {
         anchoredPosition_ = *anchoredPosition;
         impose_ = true;
@@ -124,6 +146,7 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     SyncWithParent(p);
     anchorMin_ = min;
     anchorMax_ = max;
+    LayoutChanged();
     Apply(p);
 }
 
@@ -131,6 +154,7 @@ void RectTransform::SetPivot(Vector2 v) {
     const UiRect p = ParentRect();
     SyncWithParent(p);
     pivot_ = v;
+    LayoutChanged();
     Apply(p);
 }
 
@@ -145,6 +169,7 @@ void RectTransform::SetSizeDelta(Vector2 v) {
     const UiRect p = ParentRect();
     SyncWithParent(p);
     sizeDelta_ = v;
+    LayoutChanged();
     Apply(p);
 }
 
@@ -156,6 +181,7 @@ void RectTransform::Set(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
     pivot_ = pivot;
     anchoredPosition_ = anchoredPosition;
     sizeDelta_ = sizeDelta;
+    LayoutChanged();
     Apply(p);
 }
 
@@ -174,6 +200,7 @@ void RectTransform::SetOffsetMin(Vector2 v) {
     const UiRect p = ParentRect();
     sizeDelta_ = sizeDelta_ - d;
     anchoredPosition_ = anchoredPosition_ + Vector2{d.x * (1.f - pivot_.x), d.y * (1.f - pivot_.y)};
+    LayoutChanged();
     Apply(p);
 }
 
@@ -182,6 +209,7 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     const UiRect p = ParentRect();
     sizeDelta_ = sizeDelta_ + d;
     anchoredPosition_ = anchoredPosition_ + Vector2{d.x * pivot_.x, d.y * pivot_.y};
+    LayoutChanged();
     Apply(p);
 }
 
@@ -192,6 +220,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
         sizeDelta_.x = size - p.width * (anchorMax_.x - anchorMin_.x);
     else
         sizeDelta_.y = size - p.height * (anchorMax_.y - anchorMin_.y);
+    LayoutChanged();
     Apply(p);
 }
 

@@ -11,7 +11,13 @@
 // Transform's world position is the screen position in pixels.
 //
 // Screen space: pixels, origin at the bottom-left corner, y up (engine::Screen).
+//
+// rect() is remembered: it is worked out again only after an anchor, pivot or size of any
+// element changed, the hierarchy or a component set changed (GameObject::structureStamp), or
+// the root canvas's rect changed (screen size, scaler settings), so reading it (and
+// anchoredPosition) every frame costs no walk up the hierarchy.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -93,6 +99,24 @@ private:
     UiRect ParentRect() const;
     Canvas* DrivingCanvas() const;
     void Apply(const UiRect& parentRect);
+    // The parent's RectTransform, this object's driving canvas and the root canvas of its chain
+    // of parents, found again after a change of the hierarchy.
+    void RefreshLinks() const;
+    // Something that any element's rect depends on changed.
+    static void LayoutChanged() { ++layoutStamp_; }
+
+    static inline uint64_t layoutStamp_ = 1;
+    mutable uint64_t linksStamp_ = 0;  // structure stamp of parentRt_ / driving_
+    mutable RectTransform* parentRt_ = nullptr;
+    mutable Canvas* driving_ = nullptr;
+    mutable Canvas* root_ = nullptr;  // the canvas whose rect the chain of parents starts from
+    struct RectKey {
+        uint64_t structure = 0, layout = 0;
+        UiRect rootRect{};
+        bool operator==(const RectKey&) const = default;
+    };
+    mutable RectKey rectKey_{};
+    mutable UiRect rect_{};
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

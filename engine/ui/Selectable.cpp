@@ -25,7 +25,7 @@ void Selectable::OnDisable() {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable && (!gameObject() || CanvasGroup::InteractableAt(gameObject()));
+    return interactable && (!gameObject() || groups_.Interactable(gameObject()));
 }
 
 Selectable::SelectionState Selectable::currentSelectionState() const {

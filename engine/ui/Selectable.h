@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/EventInterfaces.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 
@@ -80,6 +81,7 @@ private:
     float fadeElapsed_ = 0.f;
     float fadeDuration_ = 0.f;
     bool fading_ = false;
+    CanvasGroup::Path groups_;
 };
 
 }  // namespace engine

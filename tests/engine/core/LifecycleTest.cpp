@@ -290,22 +290,65 @@ TEST(Lifecycle, CreateInPutsTheObjectInTheSceneItNames) {
     EXPECT_EQ(GameObject::Find("own"), nullptr);
 }
 
-TEST(Lifecycle, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
+// A background load builds its scene while it is held, so the switch only wakes it: nothing of
+// the built scene is seen (found, updated, awoken) before the activation, and from there the
+// order is that of an ordinary switch.
+TEST(Lifecycle, AsyncLoadBuildsWhileHeldAndWakesAtActivation) {
     testsupport::TestEngine t;
     int built = 0;
-    SceneManager::Register(3, "target", [&](Scene&) { ++built; });
+    SceneManager::Register(2, "loader", [](Scene&) {
+        GameObject::Create("old")->AddComponent<Tracer>("old");
+    });
+    SceneManager::Register(3, "target", [&](Scene&) {
+        ++built;
+        GameObject::Create("new")->AddComponent<Tracer>("new");
+    });
+    t.engine().SwitchScene(2);
     auto op = SceneManager::LoadSceneAsync(3);
     ASSERT_TRUE(op);
     op->allowSceneActivation = false;
+    g_trace.clear();
     t.Frames(10);
     EXPECT_FLOAT_EQ(op->progress, 0.9f);
     EXPECT_FALSE(op->isDone);
-    EXPECT_EQ(built, 0);
+    EXPECT_EQ(built, 1) << "built once, while held";
+    EXPECT_EQ(GameObject::Find("new"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 2);
+    EXPECT_TRUE(std::all_of(g_trace.begin(), g_trace.end(),
+                            [](const std::string& e) { return e.rfind("old.", 0) == 0; }));
+
+    g_trace.clear();
     op->allowSceneActivation = true;
     t.Frames(1);
     EXPECT_TRUE(op->isDone);
-    EXPECT_EQ(built, 1);
+    EXPECT_EQ(built, 1) << "the activation builds nothing more";
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 3);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"old.Update", "old.LateUpdate", "old.OnDisable",
+                                                 "old.OnDestroy", "new.Awake", "new.OnEnable"}));
+    g_trace.clear();
+    t.Frames(1);
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"new.Start", "new.Update", "new.LateUpdate"}));
+    EXPECT_NE(GameObject::Find("new"), nullptr);
+}
+
+// A load that is never let through leaves its built scene behind at shutdown: torn down
+// without callbacks, since nothing of it ever woke.
+TEST(Lifecycle, AHeldSceneNeverActivatedIsDroppedSilently) {
+    g_trace.clear();
+    {
+        testsupport::TestEngine t;
+        SceneManager::Register(3, "target", [](Scene&) {
+            GameObject* root = GameObject::Create("new");
+            root->AddComponent<Tracer>("new");
+            GameObject::Create("child", root->transform())->AddComponent<Tracer>("child");
+        });
+        auto op = SceneManager::LoadSceneAsync(3);
+        op->allowSceneActivation = false;
+        t.Frames(5);
+        EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    }
+    EXPECT_TRUE(g_trace.empty());
 }
 
 TEST(Lifecycle, LoadingAnUnknownSceneFailsWithAnError) {

@@ -102,6 +102,79 @@ TEST_F(Click, InactiveOrNonInteractableButtonsIgnoreTaps) {
     }
 }
 
+// The groups above a button are remembered between frames; each step changes one thing
+// after the state was read and must show at the next read.
+TEST_F(Click, GroupChangesReachTheButtonAtOnce) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* panel = Element(canvas, "Panel", {0, 0}, {600, 600});
+    RectTransform* row = Element(panel, "Row", {0, 0}, {500, 200});
+    int clicks = 0;
+    Button* button = ButtonAt(row, "Button", {0, 0}, {200, 100}, &clicks);
+    auto* image = button->GetComponent<Image>();
+    CanvasGroup* panelGroup = nullptr;
+    CanvasGroup* ownGroup = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool interactable;
+        float alpha;
+    };
+    const Step steps[] = {
+        {"no group", [] {}, true, 1.f},
+        {"group added on the panel",
+         [&] {
+             panelGroup = panel->gameObject()->AddComponent<CanvasGroup>();
+             panelGroup->interactable = false;
+             panelGroup->alpha = 0.5f;
+         },
+         false, 0.5f},
+        {"panel group interactable again", [&] { panelGroup->interactable = true; }, true, 0.5f},
+        {"panel group disabled", [&] { panelGroup->SetEnabled(false); }, true, 1.f},
+        {"enabled, not interactable",
+         [&] {
+             panelGroup->SetEnabled(true);
+             panelGroup->interactable = false;
+         },
+         false, 0.5f},
+        {"own group ignores the parents",
+         [&] {
+             ownGroup = button->gameObject()->AddComponent<CanvasGroup>();
+             ownGroup->ignoreParentGroups = true;
+         },
+         true, 1.f},
+        {"own group heeds the parents again", [&] { ownGroup->ignoreParentGroups = false; },
+         false, 0.5f},
+        {"own group destroyed",
+         [&] {
+             Object::Destroy(ownGroup);
+             t.Frames(1);
+         },
+         false, 0.5f},
+        {"row moved out of the panel",
+         [&] { row->transform()->SetParent(canvas->transform(), false); }, true, 1.f},
+        {"row moved back", [&] { row->transform()->SetParent(panel->transform(), false); }, false,
+         0.5f},
+        {"panel group destroyed",
+         [&] {
+             Object::Destroy(panelGroup);
+             t.Frames(1);
+         },
+         true, 1.f},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        (void)button->IsInteractable();  // the path is remembered from here
+        (void)image->finalColor();
+        step.change();
+        EXPECT_EQ(button->IsInteractable(), step.interactable);
+        EXPECT_FLOAT_EQ(image->finalColor().a, step.alpha * image->color.a * image->tint().a);
+        const int before = clicks;
+        t.Frames(1);
+        es.TapAt(At(0, 0));
+        EXPECT_EQ(clicks - before, step.interactable ? 1 : 0);
+    }
+}
+
 TEST_F(Click, ListenersRunOncePerClickInOrder) {
     Canvas* canvas = MakeCanvas();
     Button* b = ButtonAt(canvas, "Play", {0, 0}, {200, 100}, nullptr);

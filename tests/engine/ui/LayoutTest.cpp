@@ -171,4 +171,94 @@ TEST_F(Layout, UnusableScalerSettingsFallBackToScaleOne) {
     EXPECT_EQ(c->canvasRect().size(), (Vector2{540, 960}));
 }
 
+// Rects are remembered between reads; every kind of change above an element must still reach
+// it at the next read, with no frame in between. Each case reads the child first (so a stale
+// value would be served), changes something above it, and compares with the rect worked out
+// by hand.
+struct ChangeCase {
+    const char* name;
+    void (*change)(RectTransform* parent, RectTransform* other, Canvas* canvas);
+    float width, height;  // of the child, which stretches over its parent less 20 x 10
+};
+
+TEST_F(Layout, RememberedRectsFollowChangesAbove) {
+    const ChangeCase cases[] = {
+        {"nothing", [](RectTransform*, RectTransform*, Canvas*) {}, 380, 190},
+        {"parent size",
+         [](RectTransform* p, RectTransform*, Canvas*) { p->SetSizeDelta({600, 300}); }, 580, 290},
+        {"parent anchors stretch",
+         [](RectTransform* p, RectTransform*, Canvas*) { p->SetAnchors({0, 0}, {1, 0}); }, 1460,
+         190},
+        {"parent offsets",
+         [](RectTransform* p, RectTransform*, Canvas*) { p->SetOffsetMax(p->offsetMax() + Vector2{50, 0}); },
+         430, 190},
+        {"parent size along an axis",
+         [](RectTransform* p, RectTransform*, Canvas*) {
+             p->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 700);
+         },
+         380, 690},
+        {"grandparent size (parent stretches over it)",
+         [](RectTransform* p, RectTransform* other, Canvas*) {
+             p->transform()->SetParent(other->transform(), false);
+             p->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+             other->SetSizeDelta({250, 150});
+         },
+         230, 140},
+        {"reparented under another element",
+         [](RectTransform* p, RectTransform* other, Canvas*) {
+             p->transform()->SetParent(other->transform(), false);
+             p->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+         },
+         780, 790},
+        {"screen size",
+         [](RectTransform* p, RectTransform*, Canvas*) {
+             p->SetAnchors({0, 0}, {1, 1});
+             p->SetSizeDelta({});
+             Screen::SetResolution(540, 1200);  // scale 0.5 by the width: 1080 x 2400 units
+         },
+         1060, 2390},
+        {"scaler setting without a frame",
+         [](RectTransform* p, RectTransform*, Canvas* c) {
+             p->SetAnchors({0, 0}, {1, 1});
+             p->SetSizeDelta({});
+             c->uiScaleMode = Canvas::ScaleMode::ConstantPixelSize;
+             c->constantScaleFactor = 2;  // 540 x 960 units
+         },
+         520, 950},
+        {"child moved to another parent",
+         [](RectTransform* p, RectTransform* other, Canvas*) {
+             p->transform()->GetChild(0)->SetParent(other->transform(), false);
+         },
+         780, 790},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen::SetResolution(1080, 1920);
+        Canvas* canvas = MakeCanvas();
+        canvas->matchWidthOrHeight = 0;
+        RectTransform* other = Element(canvas, "Other", {0, 0}, {800, 800});
+        RectTransform* parent = Element(canvas, "Parent", {0, 0}, {400, 200});
+        RectTransform* child = RectTransform::Create("Child", parent);
+        child->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-20, -10});
+        ASSERT_EQ(child->rect().size(), (Vector2{380, 190}));
+        (void)child->anchoredPosition();
+        c.change(parent, other, canvas);
+        EXPECT_NEAR(child->rect().width, c.width, 0.01f);
+        EXPECT_NEAR(child->rect().height, c.height, 0.01f);
+        Object::Destroy(canvas->gameObject());
+        t.Frames(1);
+    }
+}
+
+TEST_F(Layout, AnElementAnchoredToAResizedParentKeepsItsOffsetFromTheAnchor) {
+    Canvas* c = MakeCanvas();
+    RectTransform* parent = Element(c, "Parent", {0, 0}, {400, 200});
+    RectTransform* corner = RectTransform::Create("Corner", parent);
+    corner->Set({1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50});
+    ExpectRect(corner->screenRect(), 540 + 200 - 60, 960 + 100 - 60, 50, 50, "before");
+    parent->SetSizeDelta({800, 600});
+    EXPECT_EQ(corner->anchoredPosition(), (Vector2{-10, -10}));
+    ExpectRect(corner->screenRect(), 540 + 400 - 60, 960 + 300 - 60, 50, 50, "after");
+}
+
 }  // namespace
