@@ -9,16 +9,71 @@
 #include "app/Game.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/UiRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game_ui/GameFont.h"
 #include "scenes/SceneRegistry.h"
 
 namespace app {
+
+namespace {
+
+// One object of each kind the renderer draws, in front of a camera that clears to the sky.
+void BuildPrewarmSet() {
+    using namespace engine;
+    ParticleSystem* ps = nullptr;
+    {
+        AwakeBatch batch;
+        GameObject* cam = GameObject::Create("Prewarm Camera");
+        cam->AddComponent<Camera>();
+        auto place = [](GameObject* go, Vector3 p) { go->transform()->SetPosition(p); };
+        GameObject* solid = GameObject::Create("Prewarm Solid");
+        solid->AddComponent<MeshRenderer>(PrimitiveType::Cube);
+        solid->AddComponent<BlobShadow>();
+        place(solid, {-1, 0, 6});
+        GameObject* glass = GameObject::Create("Prewarm Glass");
+        glass->AddComponent<MeshRenderer>(PrimitiveType::Sphere)->material.renderMode =
+            RenderMode::Transparent;
+        place(glass, {1, 0, 6});
+        GameObject* line = GameObject::Create("Prewarm Line");
+        line->AddComponent<LineRenderer>()->SetPositions({{-1, 1, 6}, {1, 1, 6}});
+        GameObject* sparks = GameObject::Create("Prewarm Particles");
+        ps = sparks->AddComponent<ParticleSystem>();
+        ps->randomSeed = 1;  // its own: the game's systems keep the seeds they would get
+        ps->playOnAwake = false;
+        place(sparks, {0, 0, 6});
+        GameObject* canvas = GameObject::Create("Prewarm Canvas");
+        auto* root = canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        RectTransform* label = RectTransform::Create("Label", root);
+        label->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 100});
+        label->gameObject()->AddComponent<Image>();
+        RectTransform* textRt = RectTransform::Create("Text", root);
+        textRt->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 100});
+        auto* text = textRt->gameObject()->AddComponent<Text>();
+        text->text = "Prewarm 0123";
+        text->fontSize = 40;
+    }
+    ps->Emit(8);  // once awake
+}
+
+}  // namespace
+
 namespace {
 
 // --exit-after-first-step: announces the first fixed step on stdout (the start-up benchmark
@@ -139,7 +194,15 @@ int Services::Start() {
                                 ")");
         return 2;
     }
+    if (window_ && !o.headless) {
+        // Software drivers compile a shader variant at its first draw: one drawing of every
+        // kind the renderer has, before the first scene, keeps that in start-up instead of in
+        // the first frame and the first race frame. The objects go with the untitled scene.
+        BuildPrewarmSet();
+        window_->Prewarm();
+    }
     engine_->SwitchScene(o.scene);
+    if (window_ && !o.headless) window_->Prewarm();
     return 0;
 }
 

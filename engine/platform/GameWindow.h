@@ -29,6 +29,9 @@ public:
     virtual bool PumpEvents() = 0;
     // Shows the frame drawn during Engine::Frame.
     virtual void Present() = 0;
+    // Draws the current scene once without showing it and waits until it is drawn, so that
+    // the drawing state it needs (the driver's shader variants) exists before the first frame.
+    virtual void Prewarm() {}
     // Writes the last presented frame as a PNG file; false with `error` set when it cannot.
     virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
 };

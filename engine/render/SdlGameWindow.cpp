@@ -402,6 +402,13 @@ void SdlGameWindow::Present() {
     SDL_GL_SwapWindow(window_);
 }
 
+void SdlGameWindow::Prewarm() {
+    if (!*render_) return;
+    SDL_GL_MakeCurrent(window_, gl_);
+    (*render_)->DrawFrame();
+    glFinish();
+}
+
 bool SdlGameWindow::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (drawW_ < 1 || drawH_ < 1 || !*render_) return false;
     SDL_GL_MakeCurrent(window_, gl_);

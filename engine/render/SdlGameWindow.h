@@ -32,6 +32,7 @@ public:
 
     bool PumpEvents() override;
     void Present() override;
+    void Prewarm() override;
     bool SaveScreenshot(const std::string& path, std::string& error) override;
 
     // The last frame's pixels, RGBA rows bottom to top (drawn afresh, as Present would show it).
