@@ -12,12 +12,12 @@
 //   6. render                      EngineSystem::Render
 //   7. end of frame: WaitForEndOfFrame coroutines, deferred destroys, scene switch,
 //      EngineSystem::EndOfFrame
+// While the application is paused, only real time advances (and systems' PausedFrame runs).
 //
 // A background load (LoadSceneAsync) builds its scene while it is held back: the builder runs
-// then, into a scene that is not loaded yet (no callbacks, no rendering, no physics queries),
-// and the components' Awake and OnEnable wait for the activation, which then only swaps the
-// scenes and wakes what is already built.
-// While the application is paused, only real time advances (and systems' PausedFrame runs).
+// then, into a scene that is not loaded yet (no callbacks, nothing drawn, no bodies), and the
+// components' Awake and OnEnable wait for the activation, which then only swaps the scenes and
+// wakes what is already built.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,7 +1,8 @@
 #pragma once
 // Scenes by build index. LoadScene switches at the end of the frame (single mode: the
 // active scene is replaced; the DontDestroyOnLoad scene stays). LoadSceneAsync prepares over
-// frames, reports progress and holds at 0.9 while allowSceneActivation is false.
+// frames, reports progress and holds at 0.9 while allowSceneActivation is false; by then the
+// scene is built (its builder has run), and the activation wakes it (Awake, OnEnable).
 #include <functional>
 #include <memory>
 #include <string>
