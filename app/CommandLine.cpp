@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "app/Game.h"
+#include "engine/core/CharConv.h"
 #include "engine/platform/Application.h"
 
 namespace app {
@@ -38,7 +39,7 @@ int64_t WholeNumber(const std::string& flag, const std::string& text, int64_t mi
 double Seconds(const std::string& flag, const std::string& text) {
     double value = 0;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    auto [ptr, ec] = engine::DoubleFromChars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
         throw BadValue(flag + ": '" + text + "' is not a number of seconds");
     if (value < 0 || value > 1e9)

@@ -4,6 +4,10 @@
 #include <chrono>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/FrameStats.h"
 #include "app/ShutdownSignals.h"
 #include "engine/core/Engine.h"
@@ -92,5 +96,66 @@ RunSummary FrameLoop::RunWindowed(engine::Engine& engine, engine::GameWindow& wi
     s.wallSeconds = Since(start);
     return s;
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+struct BrowserLoop {
+    engine::Engine* engine;
+    engine::GameWindow* window;
+    LoopLimits limits;
+    FrameStats* stats;
+    std::function<void()> afterFrame;
+    std::function<void(const RunSummary&)> finished;
+    RunSummary summary;
+    Clock::time_point start, last;
+};
+
+void BrowserFrame(void* arg) {
+    auto& b = *static_cast<BrowserLoop*>(arg);
+    RunSummary& s = b.summary;
+    bool stop = ShouldStop(*b.engine, b.limits, s);
+    if (!stop && !b.window->PumpEvents()) {
+        s.windowClosed = true;
+        stop = true;
+    }
+    if (stop) {
+        emscripten_cancel_main_loop();
+        s.wallSeconds = Since(b.start);
+        auto finished = std::move(b.finished);
+        const RunSummary summary = s;
+        delete &b;
+        if (finished) finished(summary);
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    const double delta = std::chrono::duration<double>(now - b.last).count();
+    b.last = now;
+    b.engine->Frame(delta);
+    const Clock::time_point presenting = Clock::now();
+    b.window->Present();
+    if (b.stats) {
+        const double render = b.engine->lastRenderSeconds();
+        b.stats->Record(std::chrono::duration<double>(presenting - now).count() - render, render,
+                        Since(presenting));
+    }
+    ++s.frames;
+    s.gameSeconds += delta;
+    if (b.afterFrame) b.afterFrame();
+}
+
+}  // namespace
+
+void FrameLoop::RunInBrowser(engine::Engine& engine, engine::GameWindow& window,
+                             const LoopLimits& limits, FrameStats* stats,
+                             std::function<void()> afterFrame,
+                             std::function<void(const RunSummary&)> finished) {
+    auto* b = new BrowserLoop{&engine, &window, limits, stats, std::move(afterFrame),
+                              std::move(finished), {}, Clock::now(), Clock::now()};
+    // Frame rate 0: the browser's animation callback. No simulated infinite loop: the caller
+    // returns, and everything it set up stays on the heap.
+    emscripten_set_main_loop_arg(BrowserFrame, b, 0, 0);
+}
+#endif
 
 }  // namespace app

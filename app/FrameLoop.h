@@ -4,6 +4,7 @@
 // Both stop at the frame or game-time limit, on Quit, on a shutdown signal, or (windowed)
 // when the window closes.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace engine {
@@ -37,6 +38,16 @@ public:
                                   FrameStats* stats = nullptr);
     static RunSummary RunWindowed(engine::Engine& engine, engine::GameWindow& window,
                                   const LoopLimits& limits, FrameStats* stats = nullptr);
+#ifdef __EMSCRIPTEN__
+    // The browser's loop: one frame per animation callback (the browser paces it to the
+    // display), so this returns at once. `afterFrame` runs after every frame; `finished` once,
+    // when the loop stops for the same reasons as RunWindowed's. Everything passed must
+    // outlive the loop.
+    static void RunInBrowser(engine::Engine& engine, engine::GameWindow& window,
+                             const LoopLimits& limits, FrameStats* stats,
+                             std::function<void()> afterFrame,
+                             std::function<void(const RunSummary&)> finished);
+#endif
 };
 
 }  // namespace app

@@ -66,6 +66,7 @@ public:
 
     engine::Engine& engine() { return *engine_; }
     bool windowed() const { return window_ != nullptr; }
+    engine::GameWindow* window() { return window_.get(); }
     // The options as the run uses them (headless resolved, seed chosen).
     const engine::LaunchOptions& options() const { return options_; }
 

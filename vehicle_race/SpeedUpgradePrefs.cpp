@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/CharConv.h"
 #include "boot/PrefsManager.h"
 #include "engine/core/Debug.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -17,7 +18,7 @@ namespace {
 template <class T>
 std::string Text(T v) {
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const auto r = engine::FloatToChars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 

@@ -12,7 +12,7 @@
 // Targets: scene median <= 10.8 ms, p99 <= 16.6 ms; first frame <= 2 x the bare loop's.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,14 +1,18 @@
 #include "engine/audio/AudioClip.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
 
 #include "engine/core/Debug.h"
 #include "engine/core/StaticReset.h"
+#include "engine/audio/StbVorbis.h"
 
 namespace engine {
 namespace {
@@ -48,8 +52,10 @@ AudioClip::AudioClip(std::string name, int frequency, int channels, int frames)
 
 std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, const uint8_t* bytes, size_t size,
                                              std::string& error, bool samples) {
+    if (size >= 4 && std::memcmp(bytes, "OggS", 4) == 0)
+        return DecodeVorbis(std::move(name), bytes, size, error);
     if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
-        error = "not a RIFF/WAVE file";
+        error = "not a RIFF/WAVE or Ogg Vorbis file";
         return nullptr;
     }
     uint16_t format = 0, channels = 0, bits = 0;
@@ -134,6 +140,34 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, const uint8_t* by
                                        std::move(out));
 }
 
+std::shared_ptr<AudioClip> AudioClip::DecodeVorbis(std::string name, const uint8_t* bytes,
+                                                   size_t size, std::string& error) {
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        error = "the Ogg file is too large";
+        return nullptr;
+    }
+    int channels = 0, rate = 0;
+    short* decoded = nullptr;
+    const int frames = stb_vorbis_decode_memory(bytes, static_cast<int>(size), &channels, &rate,
+                                                &decoded);
+    std::unique_ptr<short, decltype(&std::free)> owned(decoded, &std::free);
+    if (frames < 0 || !decoded) {
+        error = "not a readable Ogg Vorbis stream";
+        return nullptr;
+    }
+    if (channels < 1 || channels > 2) {
+        error = std::to_string(channels) + " channels (1 or 2 are supported)";
+        return nullptr;
+    }
+    if (rate < 1000 || rate > 192000) {
+        error = "sample rate " + std::to_string(rate) + " Hz is out of range";
+        return nullptr;
+    }
+    // Decoded either way: the length is only known after decoding.
+    std::vector<int16_t> out(decoded, decoded + static_cast<size_t>(frames) * channels);
+    return std::make_shared<AudioClip>(std::move(name), rate, channels, std::move(out));
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string& error,
                                            bool samples) {
     std::ifstream in(path, std::ios::binary);
@@ -164,6 +198,11 @@ std::shared_ptr<AudioClip> AudioClip::Find(std::string_view name, std::string* e
         std::lock_guard lock(g_mutex);
         samples = g_samplesNeeded;
         path = g_directory + "/" + std::string(name) + ".wav";
+        // A build that ships its sounds compressed (the browser's) has only the .ogg.
+        if (std::error_code ec; !std::filesystem::exists(path, ec)) {
+            std::string ogg = g_directory + "/" + std::string(name) + ".ogg";
+            if (std::filesystem::exists(ogg, ec)) path = std::move(ogg);
+        }
         if (auto it = g_clips.find(name); it != g_clips.end()) return it->second;
         if (!error && g_failed.count(name)) return nullptr;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// A sound: 16-bit PCM samples in memory, decoded once from a WAV file. Clips are shared by the
+// A sound: 16-bit PCM samples in memory, decoded once from a WAV or Ogg Vorbis file. Clips are shared by the
 // sources that play them; a device keeps its own converted copy alongside (deviceData).
 #include <cstdint>
 #include <memory>
@@ -15,14 +15,16 @@ public:
     AudioClip(std::string name, int frequency, int channels, std::vector<int16_t> samples);
 
     // Decodes a RIFF/WAVE file with 8- or 16-bit integer PCM or 32-bit float samples, 1 or 2
-    // channels. Null with `error` set (what is wrong and where) for anything else. Without
-    // `samples` the file is checked alike but only its length is kept (data() stays empty).
+    // channels, or an Ogg Vorbis stream (by its "OggS" start; always decoded whole). Null with
+    // `error` set (what is wrong and where) for anything else. Without `samples` a WAV file is
+    // checked alike but only its length is kept (data() stays empty).
     static std::shared_ptr<AudioClip> Load(const std::string& path, std::string& error,
                                            bool samples = true);
     static std::shared_ptr<AudioClip> Decode(std::string name, const uint8_t* bytes, size_t size,
                                              std::string& error, bool samples = true);
 
-    // A clip of data/audio by name ("click" reads data/audio/click.wav), loaded on first use and
+    // A clip of data/audio by name ("click" reads data/audio/click.wav, or click.ogg when there
+    // is no .wav), loaded on first use and
     // kept. Null when the file is missing or damaged: with `error` given it says why, else one
     // error line per name is logged.
     static std::shared_ptr<AudioClip> Find(std::string_view name, std::string* error = nullptr);
@@ -50,6 +52,8 @@ public:
 
 private:
     AudioClip(std::string name, int frequency, int channels, int frames);
+    static std::shared_ptr<AudioClip> DecodeVorbis(std::string name, const uint8_t* bytes,
+                                                   size_t size, std::string& error);
 
     std::string name_;
     int frequency_;

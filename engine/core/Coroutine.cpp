@@ -12,41 +12,41 @@ void Begin(Coroutine::promise_type& p, WaitKind kind) {
 }
 }  // namespace
 
-std::suspend_always Coroutine::promise_type::await_transform(WaitForSeconds w) {
+coro::suspend_always Coroutine::promise_type::await_transform(WaitForSeconds w) {
     Begin(*this, WaitKind::Seconds);
     until = Time::timeAsDouble() + w.seconds;
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(WaitForSecondsRealtime w) {
+coro::suspend_always Coroutine::promise_type::await_transform(WaitForSecondsRealtime w) {
     Begin(*this, WaitKind::Realtime);
     until = Time::realtimeSinceStartup() + w.seconds;
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(NextFrame) {
+coro::suspend_always Coroutine::promise_type::await_transform(NextFrame) {
     Begin(*this, WaitKind::NextFrame);
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(WaitForEndOfFrame) {
+coro::suspend_always Coroutine::promise_type::await_transform(WaitForEndOfFrame) {
     Begin(*this, WaitKind::EndOfFrame);
     until = static_cast<double>(Engine::Require().endOfFrameSerial());
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(WaitForFixedUpdate) {
+coro::suspend_always Coroutine::promise_type::await_transform(WaitForFixedUpdate) {
     Begin(*this, WaitKind::FixedUpdate);
     until = static_cast<double>(Engine::Require().fixedStepSerial());
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(WaitUntil w) {
+coro::suspend_always Coroutine::promise_type::await_transform(WaitUntil w) {
     Begin(*this, WaitKind::Until);
     pred = std::move(w.pred);
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(WaitWhile w) {
+coro::suspend_always Coroutine::promise_type::await_transform(WaitWhile w) {
     Begin(*this, WaitKind::While);
     pred = std::move(w.pred);
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(Coroutine inner) {
+coro::suspend_always Coroutine::promise_type::await_transform(Coroutine inner) {
     Begin(*this, WaitKind::None);
     child = inner.release();
     return {};

@@ -12,7 +12,21 @@
 // sequence and is logged. Coroutines stop when their behaviour is destroyed or its object is
 // deactivated; member functions are safe to use; a lambda must be passed as a factory
 // (StartCoroutine([this]() -> Coroutine {...})) so that its captures outlive the sequence.
+#include <version>
+// Emscripten's libc++ 13 has coroutines only under std::experimental (and clang looks there).
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+#include <experimental/coroutine>
+namespace engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace engine::coro
+#else
 #include <coroutine>
+namespace engine::coro {
+using coro::coroutine_handle;
+using coro::suspend_always;
+}  // namespace engine::coro
+#endif
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -45,7 +59,7 @@ struct WaitWhile {
 class Coroutine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     struct promise_type {
         WaitKind wait = WaitKind::None;
@@ -56,19 +70,19 @@ public:
         std::exception_ptr error;
 
         Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
-        std::suspend_always await_transform(WaitForSeconds w);
-        std::suspend_always await_transform(WaitForSecondsRealtime w);
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitForEndOfFrame);
-        std::suspend_always await_transform(WaitForFixedUpdate);
-        std::suspend_always await_transform(WaitUntil w);
-        std::suspend_always await_transform(WaitWhile w);
-        std::suspend_always await_transform(Coroutine inner);
+        coro::suspend_always await_transform(WaitForSeconds w);
+        coro::suspend_always await_transform(WaitForSecondsRealtime w);
+        coro::suspend_always await_transform(NextFrame);
+        coro::suspend_always await_transform(WaitForEndOfFrame);
+        coro::suspend_always await_transform(WaitForFixedUpdate);
+        coro::suspend_always await_transform(WaitUntil w);
+        coro::suspend_always await_transform(WaitWhile w);
+        coro::suspend_always await_transform(Coroutine inner);
     };
 
     Coroutine() = default;

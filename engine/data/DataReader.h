@@ -33,6 +33,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -213,7 +214,11 @@ private:
     template <class T>
     static std::string NumberText(T v) {
         char buf[64];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        std::to_chars_result r;
+        if constexpr (std::is_floating_point_v<T>)
+            r = FloatToChars(buf, buf + sizeof buf, v);
+        else
+            r = std::to_chars(buf, buf + sizeof buf, v);
         return std::string(buf, r.ptr);
     }
 

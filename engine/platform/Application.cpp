@@ -261,6 +261,9 @@ void Application::SetUrlOpener(std::string program) {
 }
 
 bool Application::HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);

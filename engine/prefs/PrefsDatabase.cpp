@@ -816,7 +816,8 @@ std::string PrefsDatabase::DumpJson() {
     }
     DumpJsonType out = DumpJsonType::object();
     for (const auto& [key, value] : values) {
-        std::visit([&](const auto& v) { out[key] = v; }, value);
+        auto& slot = out[key];  // clang before 16 cannot capture a structured binding
+        std::visit([&](const auto& v) { slot = v; }, value);
     }
     return out.dump(2, ' ', false, DumpJsonType::error_handler_t::replace);
 }

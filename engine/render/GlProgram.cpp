@@ -1,6 +1,8 @@
 #include "engine/render/GlProgram.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
+
+#include <algorithm>
 
 namespace engine {
 namespace {
@@ -13,7 +15,30 @@ std::string ShaderLog(GLuint s) {
     return log;
 }
 
+bool HasVersionLine(const char* source) {
+    std::string_view s(source);
+    const size_t start = s.find_first_not_of(" \t\r\n");
+    return start != std::string_view::npos && s.substr(start).starts_with("#version");
+}
+
+GLuint Compile(GLenum stage, const char* source) {
+    const GLuint s = glCreateShader(stage);
+    const char* parts[] = {GlProgram::ShaderHeader(), source};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    return s;
+}
+
 }  // namespace
+
+const char* GlProgram::ShaderHeader() {
+#ifdef __EMSCRIPTEN__
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+           "precision highp sampler2D;\n";
+#else
+    return "#version 330 core\n";
+#endif
+}
 
 GlProgram::~GlProgram() {
     if (vs_) glDeleteShader(vs_);
@@ -22,18 +47,25 @@ GlProgram::~GlProgram() {
 }
 
 void GlProgram::AllowParallelCompile() {
+#ifndef __EMSCRIPTEN__  // WebGL compiles in the browser's own process anyway
     if (epoxy_has_gl_extension("GL_KHR_parallel_shader_compile"))
         glMaxShaderCompilerThreadsKHR(0xFFFFFFFFu);
+#endif
 }
 
 void GlProgram::Submit(std::string_view name, const char* vs, const char* fs) {
     name_ = name;
-    vs_ = glCreateShader(GL_VERTEX_SHADER);
-    glShaderSource(vs_, 1, &vs, nullptr);
-    glCompileShader(vs_);
-    fs_ = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(fs_, 1, &fs, nullptr);
-    glCompileShader(fs_);
+    refused_.clear();
+    for (const char* source : {vs, fs}) {
+        if (HasVersionLine(source)) {
+            refused_ = name_ + (source == vs ? " vertex" : " fragment") +
+                       " shader: starts with its own #version line (GlProgram adds the "
+                       "platform's; write the source without one)";
+            return;
+        }
+    }
+    vs_ = Compile(GL_VERTEX_SHADER, vs);
+    fs_ = Compile(GL_FRAGMENT_SHADER, fs);
     id_ = glCreateProgram();
     glAttachShader(id_, vs_);
     glAttachShader(id_, fs_);
@@ -41,6 +73,10 @@ void GlProgram::Submit(std::string_view name, const char* vs, const char* fs) {
 }
 
 bool GlProgram::Finish(std::string& error) {
+    if (!refused_.empty()) {
+        error = refused_;
+        return false;
+    }
     GLint ok = 0;
     glGetProgramiv(id_, GL_LINK_STATUS, &ok);
     if (!ok) {

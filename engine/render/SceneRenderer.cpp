@@ -1,6 +1,6 @@
 #include "engine/render/SceneRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ namespace {
 
 // Faces are flat, so lighting per vertex is lighting per face; the fragment stage only
 // writes the colour (software rasterisers spend their time there).
-const char* kMeshVs = R"(#version 330 core
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iRow0;  // model matrix rows (affine)
@@ -116,7 +116,7 @@ void main() {
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
+const char* kMeshFs = R"(
 #ifdef NORMALS_PASS
 in vec3 vNormal;
 #else
@@ -146,7 +146,7 @@ void main() {
 
 // The sky is a coarse grid over the screen with the gradient worked out at its corners: smooth
 // enough for a gradient, and nearly free to fill.
-const char* kSkyVs = R"(#version 330 core
+const char* kSkyVs = R"(
 layout(location = 0) in vec2 aNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
@@ -168,13 +168,13 @@ void main() {
 }
 )";
 
-const char* kSkyFs = R"(#version 330 core
+const char* kSkyFs = R"(
 in vec3 vColor;
 out vec4 frag;
 void main() { frag = vec4(vColor, 1.0); }
 )";
 
-const char* kShadowVs = R"(#version 330 core
+const char* kShadowVs = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iCenter;
 layout(location = 2) in vec4 iAlpha;
@@ -189,7 +189,7 @@ void main() {
 }
 )";
 
-const char* kShadowFs = R"(#version 330 core
+const char* kShadowFs = R"(
 in vec2 vUv;
 in float vAlpha;
 out vec4 frag;
@@ -199,7 +199,7 @@ void main() {
 }
 )";
 
-const char* kParticleVs = R"(#version 330 core
+const char* kParticleVs = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPosSize;
 layout(location = 2) in vec4 iColor;
@@ -219,7 +219,7 @@ void main() {
 }
 )";
 
-const char* kParticleFs = R"(#version 330 core
+const char* kParticleFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 out vec4 frag;
@@ -229,7 +229,7 @@ void main() {
 }
 )";
 
-const char* kLineVs = R"(#version 330 core
+const char* kLineVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -240,7 +240,7 @@ void main() {
 }
 )";
 
-const char* kLineFs = R"(#version 330 core
+const char* kLineFs = R"(
 in vec4 vColor;
 out vec4 frag;
 void main() { frag = vColor; }
@@ -249,7 +249,7 @@ void main() { frag = vColor; }
 // The copy of a camera's offscreen picture to the screen, with its depth (so that what is drawn
 // after it still hides behind the opaque meshes), darkened where the depth says the surface sits
 // in a crease and outlined where the normals or the depth jump. One full-screen triangle.
-const char* kPostVs = R"(#version 330 core
+const char* kPostVs = R"(
 out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -258,7 +258,7 @@ void main() {
 }
 )";
 
-const char* kPostFs = R"(#version 330 core
+const char* kPostFs = R"(
 in vec2 vUv;
 uniform highp sampler2D uDepth;
 uniform sampler2D uNormals;
@@ -321,12 +321,9 @@ constexpr int kTextureDivisor = 2;
 // textures' pass then draws a fraction of a long course's meshes).
 constexpr float kTexturesReach = 45.f;
 
-// `source` with `#define name` after its #version line.
+// `source` with `#define name` in front (GlProgram puts the #version line before both).
 std::string WithDefine(const char* source, const char* name) {
-    std::string s(source);
-    const size_t eol = s.find('\n');
-    s.insert(eol + 1, std::string("#define ") + name + "\n");
-    return s;
+    return std::string("#define ") + name + "\n" + source;
 }
 
 struct Plane {

@@ -1,6 +1,6 @@
 #include "engine/render/Screenshot.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 // Compiled here, private to this file, so no other library can clash with it.
 #define STB_IMAGE_WRITE_STATIC

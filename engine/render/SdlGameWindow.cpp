@@ -1,7 +1,7 @@
 #include "engine/render/SdlGameWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,9 +84,17 @@ std::unique_ptr<SdlGameWindow> SdlGameWindow::Open(Engine& engine, const GameWin
     std::unique_ptr<SdlGameWindow> w(new SdlGameWindow(engine));
     w->hidden_ = options.hidden;
 
+#ifdef __EMSCRIPTEN__
+    constexpr const char* kContext = "WebGL 2";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
+    constexpr const char* kContext = "OpenGL 3.3 core";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -111,16 +119,18 @@ std::unique_ptr<SdlGameWindow> SdlGameWindow::Open(Engine& engine, const GameWin
     }
     w->gl_ = SDL_GL_CreateContext(w->window_);
     if (!w->gl_) {
-        error = std::string("OpenGL 3.3 core is not available: ") + SDL_GetError();
+        error = std::string(kContext) + " is not available: " + SDL_GetError();
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->gl_);
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, the driver offers " +
                 std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10);
         return nullptr;
     }
+#endif
     if (SDL_GL_SetSwapInterval(vsync && !options.hidden ? 1 : 0) != 0 && vsync)
         Debug::LogVerbose(std::string("Window: no vsync (") + SDL_GetError() +
                           "); the frame loop paces frames");

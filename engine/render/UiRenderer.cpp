@@ -1,6 +1,6 @@
 #include "engine/render/UiRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Threading.h"
 #include "engine/core/Time.h"
 #include "engine/render/Font.h"
 #include "engine/ui/Image.h"
@@ -22,7 +23,7 @@ namespace {
 std::string g_regularFile = UiRenderer::kDefaultFont;
 std::string g_boldFile = UiRenderer::kDefaultBoldFont;
 
-const char* kUiVs = R"(#version 330 core
+const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
@@ -45,7 +46,7 @@ void main() {
 // Modes: 0 flat colour, 1 rounded rectangle, 2 ellipse, 3 icon from the atlas, 4 text (distance
 // in the atlas's alpha). Every mode's arithmetic is cheap and a software rasteriser runs all of
 // them anyway, so they are selected rather than branched to; there is one texture read.
-const char* kUiFs = R"(#version 330 core
+const char* kUiFs = R"(
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
@@ -129,6 +130,7 @@ void UiRenderer::LoadFonts() {
 }
 
 void UiRenderer::Prepare() {
+    if (!kHasThreads) return;  // Init loads them
     if (prepare_.joinable() || regular_) return;
     prepare_ = std::thread([this] {
         LoadFonts();

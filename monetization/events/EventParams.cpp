@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/CharConv.h"
+
 namespace Monetization::EventsTracking {
 
 EventParams::EventParams(std::initializer_list<Entry> entries) {
@@ -36,7 +38,7 @@ std::string RoundTripText(F value, int plainLimit) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     if (value == 0) return std::signbit(value) ? "-0" : "0";
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    auto res = engine::FloatToChars(buf, buf + sizeof buf, value, true);
     std::string sci(buf, res.ptr);  // "-d.ddde+XX"
     const bool negative = sci.front() == '-';
     if (negative) sci.erase(0, 1);

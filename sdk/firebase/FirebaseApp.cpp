@@ -9,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/StaticReset.h"
+#include "engine/core/Threading.h"
 #include "sdk/common/EventLog.h"
 #include "sdk/common/MainThreadDelay.h"
 #include "sdk/common/SimConfig.h"
@@ -106,12 +107,16 @@ DependencyTask FirebaseApp::CheckAndFixDependenciesAsync() {
     const DependencyStatus configured =
         DependencyStatusFromName(sim.dependencyStatus).value_or(DependencyStatus::UnavailableOther);
     auto state = std::make_shared<DependencyTask::State>();
-    TheWorkers().Add(std::thread([state, configured] {
+    auto check = [state, configured] {
         std::lock_guard lock(state->mutex);
         state->workerStatus = configured;
         state->workerDone = true;
         state->done.notify_all();
-    }));
+    };
+    if (engine::kHasThreads)
+        TheWorkers().Add(std::thread(check));
+    else
+        check();
     // Delivered at a set point of the engine clock, whatever the worker's timing, so that a
     // headless run is reproducible.
     PostAfterRealtime(sim.dependencyCheckSeconds, [state] { Complete(state); });

@@ -12,6 +12,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/StaticReset.h"
+#include "engine/core/Threading.h"
 #include "engine/core/Time.h"
 #include "sdk/sim/AdSimConfig.h"
 
@@ -26,6 +27,11 @@ public:
     // With `wait` false the calls run while the caller goes on.
     void RunAll(std::vector<std::function<void()>> batch, bool wait) {
         if (batch.empty()) return;
+        if (!engine::kHasThreads) {
+            // The calls in order on this thread, as a waiting frame would see them.
+            for (auto& fn : batch) Call(fn);
+            return;
+        }
         std::unique_lock lock(mutex_);
         if (!thread_.joinable()) {
             stop_ = false;
@@ -50,6 +56,16 @@ public:
     bool IsWorker() const { return std::this_thread::get_id() == workerId_; }
 
 private:
+    static void Call(const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            engine::Debug::LogError(std::string("Ad SDK callback threw: ") + e.what());
+        } catch (...) {
+            engine::Debug::LogError("Ad SDK callback threw an unknown exception");
+        }
+    }
+
     void Loop() {
         workerId_ = std::this_thread::get_id();
         std::unique_lock lock(mutex_);
@@ -60,13 +76,7 @@ private:
             queue_.pop_front();
             ++busy_;
             lock.unlock();
-            try {
-                fn();
-            } catch (const std::exception& e) {
-                engine::Debug::LogError(std::string("Ad SDK callback threw: ") + e.what());
-            } catch (...) {
-                engine::Debug::LogError("Ad SDK callback threw an unknown exception");
-            }
+            Call(fn);
             lock.lock();
             --busy_;
             if (queue_.empty() && busy_ == 0) idle_.notify_all();
