@@ -16,8 +16,12 @@
 #include "app/FrameStats.h"
 #include "app/Services.h"
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "scenes/SceneIds.h"
 
 namespace {
@@ -95,6 +99,44 @@ struct Page {
 };
 
 }  // namespace
+
+// For the page and the browser test: where a control is, so that a test taps it the way a
+// finger would (through the browser's touch events), and what the store holds.
+extern "C" {
+
+// "x y w h" of every active, interactable button whose object name starts with `prefix`, in
+// canvas pixels with the origin at the bottom left, separated by ";"; "" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* morphway_control_rects(const char* prefix) {
+    static std::string out;
+    out.clear();
+    const std::string_view want(prefix ? prefix : "");
+    for (engine::GameObject* root : engine::SceneManager::GetActiveScene().GetRootGameObjects()) {
+        for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) {
+            if (!b->IsInteractable() || !b->gameObject()->name.starts_with(want)) continue;
+            auto* rt = b->gameObject()->GetComponent<engine::RectTransform>();
+            if (!rt) continue;
+            const engine::UiRect r = rt->screenRect();
+            if (!out.empty()) out += ";";
+            out += std::to_string(r.x) + " " + std::to_string(r.y) + " " +
+                   std::to_string(r.width) + " " + std::to_string(r.height);
+        }
+    }
+    return out.c_str();
+}
+
+// The build index of the scene on screen.
+EMSCRIPTEN_KEEPALIVE int morphway_scene() {
+    return engine::SceneManager::GetActiveScene().buildIndex();
+}
+
+// The preference store as one JSON object (PlayerPrefs::DumpJson).
+EMSCRIPTEN_KEEPALIVE const char* morphway_prefs_json() {
+    static std::string out;
+    out = engine::PlayerPrefs::DumpJson();
+    return out.c_str();
+}
+
+}  // extern "C"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args{"--data", "/data",

@@ -34,6 +34,9 @@ int MixVolume(float v) {
 // Whether anything could play sound: a sound card or a sound server's socket. Asking the audio
 // libraries on a machine with neither only fills the console with their complaints.
 bool SoundOutputMayExist() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's Web Audio context
+#endif
     if (SDL_getenv("SDL_AUDIODRIVER")) return true;  // the user chose; let SDL try it
     struct stat st;
     if (stat("/dev/snd", &st) == 0) return true;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <version>
 
 namespace engine {
@@ -52,7 +53,9 @@ std::to_chars_result FloatToCharsViaFmt(char* first, char* last, F value, bool s
         } else if (decimal <= 0) {
             plain = "0." + std::string(static_cast<size_t>(-decimal), '0') + digits;
         } else if (decimal >= n) {
-            plain = digits + std::string(static_cast<size_t>(decimal - n), '0');
+            // A whole number is written with its exact digits, not the shortest padded with
+            // zeros (2.9051834e+10f is "29051834368"); the length is the same.
+            plain = fmt::format("{:.0f}", value < 0 ? -value : value);
         } else {
             plain = digits.substr(0, static_cast<size_t>(decimal)) + "." +
                     digits.substr(static_cast<size_t>(decimal));
@@ -64,25 +67,34 @@ std::to_chars_result FloatToCharsViaFmt(char* first, char* last, F value, bool s
     return {first + text.size(), std::errc()};
 }
 
+// Integers go straight to std::to_chars (`scientific` does not apply), so templates over
+// number types can call this for all of them.
 template <class F>
 std::to_chars_result FloatToChars(char* first, char* last, F value, bool scientific = false) {
+    if constexpr (!std::is_floating_point_v<F>) {
+        return std::to_chars(first, last, value);
+    } else {
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
-    return FloatToCharsViaFmt(first, last, value, scientific);
+        return FloatToCharsViaFmt(first, last, value, scientific);
 #else
-    return scientific ? std::to_chars(first, last, value, std::chars_format::scientific)
-                      : std::to_chars(first, last, value);
+        return scientific ? std::to_chars(first, last, value, std::chars_format::scientific)
+                          : std::to_chars(first, last, value);
 #endif
+    }
 }
 
 // std::from_chars's grammar (no leading space or '+', no hex prefix) over strtod.
 inline std::from_chars_result DoubleFromCharsViaStrtod(const char* first, const char* last,
                                                       double& value) {
-    const std::string text(first, last);
+    std::string text(first, last);
     const size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
     if (text.size() == digits || std::isspace(static_cast<unsigned char>(text[digits])) ||
-        text[digits] == '+' || (text.size() > digits + 1 && text[digits] == '0' &&
-                                (text[digits + 1] == 'x' || text[digits + 1] == 'X')))
+        text[digits] == '+')
         return {first, std::errc::invalid_argument};
+    // "0x10" is the number 0 followed by other text, as std::from_chars reads it.
+    if (text.size() > digits + 1 && text[digits] == '0' &&
+        (text[digits + 1] == 'x' || text[digits + 1] == 'X'))
+        text.resize(digits + 1);
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(text.c_str(), &end);

@@ -23,8 +23,8 @@ using std::experimental::suspend_always;
 #else
 #include <coroutine>
 namespace engine::coro {
-using coro::coroutine_handle;
-using coro::suspend_always;
+using std::coroutine_handle;
+using std::suspend_always;
 }  // namespace engine::coro
 #endif
 #include <cstdint>

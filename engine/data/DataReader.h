@@ -214,11 +214,7 @@ private:
     template <class T>
     static std::string NumberText(T v) {
         char buf[64];
-        std::to_chars_result r;
-        if constexpr (std::is_floating_point_v<T>)
-            r = FloatToChars(buf, buf + sizeof buf, v);
-        else
-            r = std::to_chars(buf, buf + sizeof buf, v);
+        const auto r = FloatToChars(buf, buf + sizeof buf, v);
         return std::string(buf, r.ptr);
     }
 

@@ -1,5 +1,9 @@
 #include "engine/platform/SystemInfo.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -55,6 +59,13 @@ bool Meaningful(const std::string& s) {
 }
 
 int Measure() {
+#ifdef __EMSCRIPTEN__
+    // The browser tells its device's memory in whole gigabytes, capped at 8 (Chromium only).
+    const int browserMb = EM_ASM_INT({ return navigator.deviceMemory ? navigator.deviceMemory * 1024 : 0; });
+    if (browserMb > 0) return browserMb;
+    Debug::Log("SystemInfo: the browser does not tell the memory size; reporting 2048 MB");
+    return 2048;
+#endif
     int mb = SystemInfo::ReadMemInfoMegabytes("/proc/meminfo");
     if (mb > 0) return mb;
     long pages = sysconf(_SC_PHYS_PAGES);

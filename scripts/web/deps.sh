@@ -4,8 +4,8 @@
 # CMake file naming them: scripts/web/deps.sh OUT.cmake
 #
 # Each library lands in $MORPHWAY_WEB_CACHE (default ~/.cache/morphway-web) under
-# <name>-<debian version>-em<emscripten version>, so a finished one is never built twice and
-# a new version builds beside the old. Sources come from the Debian archive through a private
+# <name>-<debian version>-em<emscripten version>-<hash of its build steps below>, so a finished
+# one is never built twice and a new version or recipe builds beside the old. Sources come from the Debian archive through a private
 # apt configuration (deb-src lines of its own; the system's apt setup is left alone).
 set -euo pipefail
 out=${1:?usage: deps.sh OUT.cmake}
@@ -69,7 +69,7 @@ declare -A prefixes
 dep() {
   local name=$1 devpkg=$2 srcpkg=$3 build=$4 ver prefix
   ver=$(source_version "$devpkg")
-  prefix=$cache/$name-$ver-em$emver
+  prefix=$cache/$name-$ver-em$emver-$(declare -f "$build" | sha1sum | cut -c1-8)
   prefixes[$name]=$prefix
   [[ -f "$prefix/.complete" ]] && return 0
   local started=$SECONDS
@@ -77,7 +77,11 @@ dep() {
   mkdir -p "$prefix"
   fetch "$srcpkg" "$ver" "$prefix/src"
   say "building $name $ver"
-  if ! (cd "$prefix/src" && "$build" "$prefix/src" "$prefix") >"$prefix/build.log" 2>&1; then
+  # A process of its own, so that the first failing step stops the build (errexit does not
+  # hold inside a tested subshell).
+  if ! (cd "$prefix/src" && jobs=$jobs SDL2_PREFIX=${prefixes[sdl2]:-} \
+        bash -euo pipefail -c "$(declare -f "$build"); $build \"\$@\"" _ "$prefix/src" "$prefix") \
+       >"$prefix/build.log" 2>&1; then
     tail -30 "$prefix/build.log" >&2
     die "building $name failed (log: $prefix/build.log)"
   fi
@@ -87,23 +91,34 @@ dep() {
 }
 
 build_sdl2() { # src prefix
-  emcmake cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_PTHREADS=OFF -DSDL_CCACHE=OFF
-  cmake --build "$1/build" -j "$jobs"
-  cmake --install "$1/build"
+  # As Emscripten's own SDL port builds it: SDL_config.h picks SDL_config_emscripten.h, and the
+  # generic sources plus the Emscripten, dummy and generic backends are compiled directly
+  # (SDL's CMake run spends minutes probing a compiler whose answers are known).
+  local dirs="src src/atomic src/audio src/audio/emscripten src/audio/disk src/audio/dummy
+    src/cpuinfo src/dynapi src/events src/file src/filesystem/emscripten src/haptic
+    src/haptic/dummy src/joystick src/joystick/emscripten src/joystick/virtual src/libm
+    src/loadso/dlopen src/locale src/locale/emscripten src/main/dummy src/misc
+    src/misc/emscripten src/power src/power/emscripten src/render src/render/opengles2
+    src/render/software src/sensor src/sensor/dummy src/stdlib src/thread src/thread/generic
+    src/timer src/timer/unix src/video src/video/emscripten src/video/dummy src/video/yuv2rgb"
+  local d srcs=()
+  for d in $dirs; do [[ -d $d ]] && srcs+=("$d"/*.c); done
+  mkdir -p obj "$2/lib" "$2/include/SDL2"
+  printf '%s\n' "${srcs[@]}" | xargs -P "$jobs" -I{} sh -c \
+    'emcc -O2 -DNDEBUG -w -Iinclude -c "$1" -o "obj/$(echo "$1" | tr / _).o"' _ {}
+  emar rcs "$2/lib/libSDL2.a" obj/*.o
+  cp include/*.h "$2/include/SDL2/"
 }
 
-build_mixer() { # src prefix; WAV and OGG (stb_vorbis) are all the game plays
-  emcmake cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=OFF -DSDL2_DIR="${prefixes[sdl2]}/lib/cmake/SDL2" \
-    -DCMAKE_PREFIX_PATH="${prefixes[sdl2]}" -DCMAKE_FIND_ROOT_PATH="${prefixes[sdl2]}" \
-    -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVE=ON \
-    -DSDL2MIXER_VORBIS=STB
-  cmake --build "$1/build" -j "$jobs"
-  cmake --install "$1/build"
+# The game hands the mixer decoded samples (AudioClip decodes WAV and Ogg itself), so only its
+# mixing and WAV loading are built; its own stb_vorbis would also clash with the engine's copy.
+build_mixer() { # src prefix
+  mkdir -p obj "$2/lib" "$2/include/SDL2"
+  printf '%s\n' src/*.c src/codecs/*.c | xargs -P "$jobs" -I{} sh -c \
+    'emcc -O2 -DNDEBUG -w -DMUSIC_WAV -Iinclude -Isrc -Isrc/codecs -I"$2" -c "$1" \
+       -o "obj/$(echo "$1" | tr / _).o"' _ {} "$SDL2_PREFIX/include/SDL2"
+  emar rcs "$2/lib/libSDL2_mixer.a" obj/*.o
+  cp include/SDL_mixer.h "$2/include/SDL2/"
 }
 
 build_bullet() { # src prefix; the three unity sources are the whole of what the game links

@@ -1,7 +1,9 @@
 // Decoding WAV files: the formats the clips come in, and damaged files that must fail clearly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -139,8 +141,8 @@ TEST(AudioClipDecode, RefusesDamagedFilesWithAReason) {
     std::vector<uint8_t> notWave = Wav({.data = Pcm16({1})});
     std::memcpy(notWave.data() + 8, "AVI ", 4);
     const Case cases[] = {
-        {"empty", {}, "not a RIFF/WAVE file"},
-        {"another RIFF type", notWave, "not a RIFF/WAVE file"},
+        {"empty", {}, "not a RIFF/WAVE or Ogg Vorbis file"},
+        {"another RIFF type", notWave, "not a RIFF/WAVE or Ogg Vorbis file"},
         {"no fmt chunk", Wav({.data = Pcm16({1}), .fmt = false}), "no fmt chunk"},
         {"no data chunk", Wav({.data = {}, .dataChunk = false}), "no data chunk"},
         {"three channels", Wav({.channels = 3, .data = Pcm16({1, 2, 3})}), "3 channels"},
@@ -190,7 +192,7 @@ TEST(AudioClipFind, LoadsByNameOnceAndReportsMissingFilesOnce) {
         1u);
     EXPECT_FALSE(AudioClip::Find("broken"));
     EXPECT_TRUE(log.Contains("AudioClip: cannot load " + dir.File("broken.wav") +
-                             ": not a RIFF/WAVE file"));
+                             ": not a RIFF/WAVE or Ogg Vorbis file"));
     // A caller that asks for the reason gets it and no line.
     std::string error;
     log.Clear();
@@ -253,6 +255,90 @@ TEST(GeneratedClips, AllDecodeAndTheGamesNamesExist) {
         ASSERT_TRUE(music) << name;
         EXPECT_GE(music->length(), 8.f) << name;
     }
+}
+
+}  // namespace
+
+// The browser build ships its sounds as Ogg Vorbis. tone.ogg: 0.2 s of stereo at 22050 Hz, a
+// 440 Hz tone on the left and a quieter 660 Hz on the right (oggenc, quality 0).
+namespace {
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const char* kTone = "tests/engine/audio/tone.ogg";
+
+TEST(AudioClipDecode, DecodesOggVorbis) {
+    const auto bytes = ReadBytes(kTone);
+    ASSERT_FALSE(bytes.empty()) << kTone;
+    std::string error;
+    auto clip = AudioClip::Decode("tone", bytes.data(), bytes.size(), error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_EQ(clip->samples(), 4410);
+    ASSERT_EQ(clip->data().size(), 4410u * 2);
+    // Loudness per channel: the left's tone is twice the right's.
+    double left = 0, right = 0;
+    for (size_t i = 0; i < clip->data().size(); i += 2) {
+        left += std::abs(clip->data()[i]);
+        right += std::abs(clip->data()[i + 1]);
+    }
+    left /= 4410;
+    right /= 4410;
+    EXPECT_NEAR(left, 12000 * 2 / 3.14159, 1500);
+    EXPECT_NEAR(left / right, 2.0, 0.3);
+    // Length-only decoding still decodes (an Ogg stream's length is known only at its end).
+    auto described = AudioClip::Decode("tone", bytes.data(), bytes.size(), error, false);
+    ASSERT_TRUE(described) << error;
+    EXPECT_EQ(described->samples(), 4410);
+}
+
+TEST(AudioClipDecode, RefusesADamagedOggStream) {
+    auto bytes = ReadBytes(kTone);
+    ASSERT_GT(bytes.size(), 200u);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> scrambled = bytes;
+    for (size_t i = 30; i < 120; ++i) scrambled[i] ^= 0x5A;  // the identification header
+    const Case cases[] = {
+        {"magic only", {'O', 'g', 'g', 'S'}},
+        {"cut after the first page", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 60)},
+        {"scrambled headers", scrambled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(AudioClip::Decode("x", c.bytes.data(), c.bytes.size(), error));
+        EXPECT_EQ(error, "not a readable Ogg Vorbis stream");
+    }
+}
+
+TEST(AudioClipFind, TakesTheOggWhenThereIsNoWav) {
+    testsupport::TestEngine t;
+    testsupport::TempDir dir;
+    std::filesystem::copy_file(kTone, dir.File("music.ogg"));
+    std::filesystem::copy_file(kTone, dir.File("both.ogg"));
+    {
+        auto bytes = Wav({.data = Pcm16({1, 2, 3, 4})});
+        std::ofstream(dir.File("both.wav"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    AudioClip::SetDirectory(dir.path());
+    auto music = AudioClip::Find("music");
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->samples(), 4410);
+    auto both = AudioClip::Find("both");  // the .wav wins
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->samples(), 4);
+    std::string error;
+    EXPECT_FALSE(AudioClip::Find("absent", &error));
+    EXPECT_NE(error.find(dir.File("absent.wav")), std::string::npos) << error;
 }
 
 }  // namespace
