@@ -22,6 +22,7 @@
 #include "vehicle_race/RaceAutoplay.h"
 #include "vehicle_race/RaceContent.h"
 #include "vehicle_race/RaceVisuals.h"
+#include "vehicle_race/RaceWorld.h"
 #include "vehicle_race/RacerFactory.h"
 #include "vehicle_race/TutorialHandler.h"
 #include "vehicle_race/VehicleDataSO.h"
@@ -135,4 +136,7 @@ void BuildRaceScene(SceneBuild& build, const RaceSceneSettings& settings,
     lm->speedUpgradeButtons = refs.speedUpgradeButtons;
     lm->testing = options.testing;
     lm->curLevel = options.level;
+
+    // The land, water, hills and props around the course, once the course is built.
+    if (RaceVisualsWanted()) build.Create("World")->AddComponent<RaceWorld>();
 }

@@ -10,6 +10,7 @@
 #include "engine/render/ModelLook.h"
 #include "vehicle_race/RaceDifficulty.h"
 #include "vehicle_race/RacePrefabLoaders.h"
+#include "vehicle_race/RaceWorldLooks.h"
 
 using engine::ContentLoad;
 using engine::DataErrors;
@@ -206,6 +207,8 @@ void RaceContent::Register(engine::ContentSet& set) {
     set.Register<Palettes>(kPalettes, {"platforms/palettes.json"}, LoadPalettes,
                            {kPaletteColours});
     set.Register<FormLookTable>(kFormLooks, {"form_looks.json"}, LoadFormLooks);
+    set.Register<RaceWorldLooks>(RaceWorldLooks::kTable, {RaceWorldLooks::kFile},
+                                 LoadRaceWorldLooks);
     set.Register<RaceDifficulty>(kDifficulty, {"difficulty.json"},
                                  [](ContentLoad& load, RaceDifficulty& out) {
                                      return RaceDifficulty::Load(load.File(0), out, load.errors());

@@ -9,16 +9,19 @@
 #include "engine/effects/SqueezeDriver.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/MeshRenderer.h"
 #include "vehicle_race/AIManager.h"
 #include "vehicle_race/BoatController.h"
 #include "vehicle_race/CarController.h"
 #include "vehicle_race/CycleController.h"
 #include "vehicle_race/FormLooks.h"
+#include "vehicle_race/FormMotion.h"
 #include "vehicle_race/GameDataManager.h"
 #include "vehicle_race/GliderController.h"
 #include "vehicle_race/HoverBoardController.h"
 #include "vehicle_race/PlaneController.h"
+#include "vehicle_race/PlayerMarker.h"
 #include "vehicle_race/RaceLayers.h"
 #include "vehicle_race/RaceVisuals.h"
 #include "vehicle_race/RacerTint.h"
@@ -109,6 +112,15 @@ VehicleMainController* BuildRacer(const RacerSpec& spec, engine::Transform* pare
     racer->tutorialHandler = TutorialHandler::instance;
 
     const bool visuals = RaceVisualsWanted();
+    if (visuals) {
+        auto* shadow = root->AddComponent<engine::BlobShadow>();
+        shadow->radius = 1.25f;
+        shadow->opacity = 0.45f;
+        if (spec.player) {
+            GameObject* mark = GameObject::Create("PlayerMarker", root->transform());
+            mark->AddComponent<PlayerMarker>()->Build(spec.tint);
+        }
+    }
     std::shared_ptr<engine::AudioClip> engineClip;
     if (spec.player) engineClip = engine::AudioClip::Find("engine");
 
@@ -126,6 +138,9 @@ VehicleMainController* BuildRacer(const RacerSpec& spec, engine::Transform* pare
         if (visuals)
             form->buildLook = [tint](VehicleController& f) {
                 f.meshRenderer = FormModel(f.data.vehicleType, tint).Build(f.transform());
+                auto* motion = f.gameObject()->AddComponent<FormMotion>();
+                motion->form = &f;
+                motion->Bind(f.meshRenderer);
                 // The extra part shown only while the form is active: a pennant, a pole with
                 // a flag in the racer's colour at its top, flying to the side so that the race
                 // camera behind the racer sees its face.
