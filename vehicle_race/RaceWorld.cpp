@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/BlobShadow.h"
+#include "engine/render/CompositeModel.h"
+#include "engine/render/Matrix4x4.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "vehicle_race/LEVELMANAGER.h"
@@ -38,6 +43,7 @@ struct Span {
 };
 
 constexpr float kMinSlopeRise = 1.5f;  // a shorter rise (a jump ramp) stands above flat land
+constexpr float kChunk = 200.f;        // length of course whose props share their meshes
 
 std::vector<Span> CourseSpans(const LEVELMANAGER& level) {
     std::vector<Span> spans;
@@ -107,6 +113,61 @@ const RaceWorldLook::Pick* PickProp(const std::vector<RaceWorldLook::Pick>& pick
     }
     return &picks.back();
 }
+
+// The props of a stretch of the course, merged by colour into one mesh per side and colour
+// (world space, flat shaded as the primitives are): a few dozen draws and renderers instead of
+// a few thousand objects, which the frame could not afford.
+class Merger {
+public:
+    explicit Merger(float chunk) : chunk_(chunk) {}
+
+    void Add(const engine::CompositeModel& model, const Vector3& at, float yaw, float scale) {
+        const Quaternion turn = Quaternion::Euler(0.f, yaw, 0.f);
+        const engine::Matrix4x4 placed = engine::Matrix4x4::TRS(at, turn, Vector3(scale, scale, scale));
+        const int chunk = static_cast<int>(std::floor(at.z / chunk_)) * 2 + (at.x < 0 ? 0 : 1);
+        for (const engine::ModelPart& p : model.parts) {
+            const Quaternion q = Quaternion::Euler(p.rotation);
+            const engine::Matrix4x4 m = placed * engine::Matrix4x4::TRS(p.position, q, p.scale);
+            const Quaternion normalTurn = turn * q;
+            const auto key = std::make_pair(chunk, Pack(p.color));
+            Group& g = groups_[key];
+            g.colour = p.color;
+            const engine::Mesh& mesh = *engine::Mesh::Primitive(p.mesh);
+            const auto first = static_cast<uint32_t>(g.vertices.size());
+            for (const engine::MeshVertex& v : mesh.vertices()) {
+                const Vector3 n{p.scale.x != 0 ? v.normal.x / p.scale.x : 0.f,
+                                p.scale.y != 0 ? v.normal.y / p.scale.y : 0.f,
+                                p.scale.z != 0 ? v.normal.z / p.scale.z : 0.f};
+                g.vertices.push_back({m.MultiplyPoint3x4(v.position), (normalTurn * n).normalized()});
+            }
+            for (uint32_t i : mesh.indices()) g.indices.push_back(first + i);
+        }
+    }
+
+    void Build(engine::Transform* parent) {
+        for (auto& [key, g] : groups_) {
+            GameObject* go = GameObject::Create("Scenery", parent);
+            auto* r = go->AddComponent<engine::MeshRenderer>();
+            r->mesh = std::make_shared<const engine::Mesh>("Scenery", std::move(g.vertices),
+                                                           std::move(g.indices));
+            r->material.color = g.colour;
+        }
+        groups_.clear();
+    }
+
+private:
+    struct Group {
+        Color colour;
+        std::vector<engine::MeshVertex> vertices;
+        std::vector<uint32_t> indices;
+    };
+    static uint32_t Pack(const Color& c) {
+        auto k = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+        return k(c.r) << 24 | k(c.g) << 16 | k(c.b) << 8 | k(c.a);
+    }
+    float chunk_;
+    std::map<std::pair<int, uint32_t>, Group> groups_;
+};
 
 GameObject* Box(const char* name, engine::Transform* parent, engine::PrimitiveType mesh,
                 const Vector3& centre, const Vector3& scale, const Color& colour,
@@ -258,22 +319,29 @@ void RaceWorld::Build(const LEVELMANAGER& level, const RaceWorldLooks& table,
     };
     engine::Transform* root = transform();
     const float W = table.bankWidth;
-    float lowest = 1e30f;
-    for (const Stretch& s : stretches) lowest = std::min(lowest, s.top);
-    const float base = lowest - 30.f;  // deep enough that no cliff shows its foot
+    // A stretch's land is a slab reaching down only as far as its neighbours' land (or the
+    // sea's bed): a cliff where the course climbs or drops, and no tall faces hidden behind
+    // the land in front, which a software rasteriser would still fill.
+    auto floorOf = [](const Stretch& s) { return s.water ? s.top - 3.f : s.top; };
+    auto bottomOf = [&](size_t i) {
+        float b = floorOf(stretches[i]);
+        if (i > 0) b = std::min(b, floorOf(stretches[i - 1]));
+        if (i + 1 < stretches.size()) b = std::min(b, floorOf(stretches[i + 1]));
+        return b - 1.f;
+    };
 
+    std::map<std::string, engine::CompositeModel> models;
+    for (const auto& [name, model] : table.props) models[name] = model.Resolve(name, &colours);
+    Merger merged(kChunk);
     auto prop = [&](const std::string& name, const Vector3& at, float yaw, float scale) {
-        auto p = table.props.find(name);
-        if (p == table.props.end()) return;
-        GameObject* go = p->second.Resolve(name, &colours).Build(root);
-        go->transform()->SetLocalPosition(at);
-        go->transform()->SetLocalEulerAngles(Vector3(0.f, yaw, 0.f));
-        go->transform()->SetLocalScale(Vector3(scale, scale, scale));
+        if (auto p = models.find(name); p != models.end()) merged.Add(p->second, at, yaw, scale);
     };
 
     Dice dice(static_cast<uint32_t>(level.curLevel * 7919 + level.level + 1));
     const Color bank = colour("bank");
-    for (const Stretch& s : stretches) {
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        const Stretch& s = stretches[i];
+        const float base = bottomOf(i);
         const float len = s.z1 - s.z0, zc = (s.z0 + s.z1) * 0.5f;
         if (s.water) {
             // The segment's own wide water is the sea; things afloat on it.
@@ -337,14 +405,16 @@ void RaceWorld::Build(const LEVELMANAGER& level, const RaceWorldLooks& table,
     };
     const float from = stretches.front().z0 - 30.f, to = stretches.back().z1 + 120.f;
     for (float side : {-1.f, 1.f}) {
-        for (float z = from + dice.Range(0.f, 20.f); z < to; z += dice.Range(30.f, 45.f))
+        for (float z = from + dice.Range(0.f, 20.f); z < to; z += dice.Range(50.f, 80.f))
             prop("hill", Vector3(side * dice.Range(60.f, 90.f), topAt(z) - dice.Range(4.f, 7.f), z),
                  dice.Range(0.f, 360.f), dice.Range(0.8f, 1.3f));
-        for (float z = from + dice.Range(0.f, 40.f); z < to + 150.f; z += dice.Range(60.f, 90.f))
+        for (float z = from + dice.Range(0.f, 40.f); z < to + 150.f; z += dice.Range(90.f, 130.f))
             prop("hillFar",
                  Vector3(side * dice.Range(125.f, 160.f), topAt(z) - dice.Range(8.f, 14.f), z),
                  dice.Range(0.f, 360.f), dice.Range(0.9f, 1.4f));
     }
+
+    merged.Build(root);
 
     // The balls roll over the course: a soft shadow goes with each.
     for (const auto& seg : level.placed) {

@@ -386,6 +386,7 @@ void SceneRenderer::Release() {
     released_ = true;
     if (!instanceVbo_) return;  // never initialised
     for (GpuMesh& m : meshes_) {
+        if (!m.vao) continue;  // a freed slot
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
@@ -397,6 +398,7 @@ void SceneRenderer::Release() {
     for (Offscreen& o : offscreen_) FreeOffscreen(o);
     offscreen_.clear();
     meshes_.clear();
+    freeSlots_.clear();
     slotOf_.clear();
 }
 
@@ -471,14 +473,15 @@ bool SceneRenderer::Init(std::string& error) {
 
     // Every primitive now, so the first frames do not upload meshes.
     for (int t = 0; t < static_cast<int>(PrimitiveType::Count); ++t)
-        SlotFor(Mesh::Primitive(static_cast<PrimitiveType>(t)).get());
+        SlotFor(Mesh::Primitive(static_cast<PrimitiveType>(t)));
     return true;
 }
 
-int SceneRenderer::SlotFor(const Mesh* mesh) {
+int SceneRenderer::SlotFor(const std::shared_ptr<const Mesh>& mesh) {
     if (auto it = slotOf_.find(mesh->id()); it != slotOf_.end()) return it->second;
     GpuMesh g;
-    g.mesh = mesh;
+    g.id = mesh->id();
+    g.owner = mesh;
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
@@ -502,15 +505,41 @@ int SceneRenderer::SlotFor(const Mesh* mesh) {
     }
     glBindVertexArray(0);
     g.indexCount = static_cast<int>(mesh->indices().size());
-    meshes_.push_back(g);
-    buckets_.emplace_back();
-    const int slot = static_cast<int>(meshes_.size()) - 1;
+    int slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        meshes_[static_cast<size_t>(slot)] = g;
+    } else {
+        meshes_.push_back(g);
+        buckets_.emplace_back();
+        slot = static_cast<int>(meshes_.size()) - 1;
+    }
     slotOf_.emplace(mesh->id(), slot);
     return slot;
 }
 
+void SceneRenderer::FreeDeadMeshes() {
+    for (size_t s = 0; s < meshes_.size(); ++s) {
+        GpuMesh& m = meshes_[s];
+        if (!m.vao || !m.owner.expired()) continue;
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        slotOf_.erase(m.id);
+        m = {};
+        freeSlots_.push_back(static_cast<int>(s));
+    }
+}
+
 void SceneRenderer::Draw(int width, int height) {
     stats_ = {};
+    // A second's worth of frames is soon enough to hand back a dead scene's meshes.
+    if (++framesSinceSweep_ >= 60) {
+        framesSinceSweep_ = 0;
+        FreeDeadMeshes();
+    }
+    stats_.gpuMeshes = static_cast<int>(slotOf_.size());
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -580,7 +609,7 @@ void SceneRenderer::Gather(const Matrix4x4& viewProj, const Vector3& camPos,
             continue;
         }
         const Instance inst = MakeInstance(*r);
-        const int slot = SlotFor(&mesh);
+        const int slot = SlotFor(r->mesh);
         if (opaque) {
             Bucket& b = buckets_[static_cast<size_t>(slot)];
             const float reach = texturesReach + radius;

@@ -7,6 +7,7 @@
 // Each renderer's ShaderParams travel with its instance. Buffers grow to the largest frame seen and
 // are reused, so a steady frame allocates nothing. Needs a current OpenGL 3.3 core context.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,7 @@ struct SceneStats {
     int culled = 0;
     int particles = 0;
     int shadows = 0;
+    int gpuMeshes = 0;  // meshes with buffers on the GPU (primitives and built meshes alive)
 };
 
 class SceneRenderer {
@@ -63,7 +65,10 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
-        const Mesh* mesh = nullptr;  // for its bounds
+        uint32_t id = 0;
+        // A mesh built at run time (a merged scenery chunk) dies with its scene; its buffers
+        // go with it (see FreeDeadMeshes).
+        std::weak_ptr<const Mesh> owner;
     };
     struct Bucket {
         std::vector<Instance> items;  // within the camera textures' reach first
@@ -92,7 +97,8 @@ private:
         float color[4];
     };
 
-    int SlotFor(const Mesh* mesh);
+    int SlotFor(const std::shared_ptr<const Mesh>& mesh);
+    void FreeDeadMeshes();
     void DrawCamera(Camera& cam, int width, int height, bool first);
     // `texturesReach` > 0: opaque meshes farther than that go to the buckets' far lists.
     void Gather(const Matrix4x4& viewProj, const Vector3& camPos, const Vector3& camForward,
@@ -136,6 +142,8 @@ private:
 
     std::unordered_map<uint32_t, int> slotOf_;
     std::vector<GpuMesh> meshes_;
+    std::vector<int> freeSlots_;
+    int framesSinceSweep_ = 0;
     std::vector<Bucket> buckets_;
     std::vector<Transparent> transparent_;
     std::vector<Instance> staging_;

@@ -122,7 +122,8 @@ TEST_F(RaceWorldTest, EveryLevelHasLandOrWaterUnderBothSidesOfTheCourse) {
                 float best = -1e30f;
                 for (const MeshRenderer* r : MeshRenderer::All()) {
                     Vector3 lo, hi;
-                    if (!r->GetWorldBounds(lo, hi)) continue;
+                    // The props' merged meshes stand on the land; they are not land.
+                    if (r->mesh->name() == "Scenery" || !r->GetWorldBounds(lo, hi)) continue;
                     if (x < lo.x || x > hi.x || z < lo.z || z > hi.z) continue;
                     if (hi.y <= ground + 0.05f) best = std::max(best, hi.y);
                 }
@@ -141,7 +142,7 @@ TEST_F(RaceWorldTest, NoTwoDrawnFacesLieInOnePlane) {
         SCOPED_TRACE("level " + std::to_string(level));
         Race(level, true);
         const std::vector<Box> boxes = SquareBoxes();
-        ASSERT_GT(boxes.size(), 100u);
+        ASSERT_GT(boxes.size(), 30u) << "the course and the land";
         int shared = 0;
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j) {
