@@ -1,7 +1,11 @@
 #include "scenes/DinoScene.h"
 
+#include "dino_race/MainController.h"
+#include "engine/core/GameObject.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/render/BlobShadow.h"
 #include "scenes/SceneBuild.h"
+#include "vehicle_race/RaceVisuals.h"
 
 DinoRaceOptions DinoRaceOptionsFromLaunch(const engine::LaunchOptions& launch) {
     DinoRaceOptions o;
@@ -16,6 +20,14 @@ void BuildDinoScene(SceneBuild& build) {
 
 DinoRaceRefs BuildDinoSceneWith(SceneBuild& build, const DinoRaceOptions& options) {
     DinoRaceRefs refs = BuildDinoRace(build.scene(), options);
+    // A drawn race sets each dino on the ground with a soft shadow (nothing headless).
+    if (RaceVisualsWanted())
+        for (MainController* racer : refs.racers) {
+            if (!racer) continue;
+            auto* shadow = racer->gameObject()->AddComponent<engine::BlobShadow>();
+            shadow->radius = 1.1f;
+            shadow->opacity = 0.4f;
+        }
     // The racers, the level manager and the bot exist (and have woken); an interface publishes
     // itself here and hands the bot its button taps before the first frame starts anything.
     build.RunExtensions(refs);

@@ -15,12 +15,12 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kStride = 1.7f;        // world units per run cycle
-constexpr float kMaxCycles = 3.2f;     // run cycles per second at most, however fast
-constexpr float kSwing = 42.f;         // degrees, legs at full run
-constexpr float kRunSpeed = 3.f;       // units per second for the full swing
-constexpr float kPropSpin = 1440.f;    // degrees per second
-constexpr float kWakeSpeed = 10.f;     // units per second for the full wake
+constexpr float kStride = 1.7f;      // world units per run cycle
+constexpr float kMaxCycles = 3.2f;   // run cycles per second at most, however fast
+constexpr float kSwing = 42.f;       // degrees, legs at full run
+constexpr float kRunSpeed = 3.f;     // units per second for the full swing
+constexpr float kPropSpin = 1440.f;  // degrees per second
+constexpr float kWakeSpeed = 10.f;   // units per second for the full wake
 
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;

@@ -13,11 +13,13 @@ using engine::Vector3;
 
 void PlayerMarker::Build(const engine::Color& tint) {
     const engine::Color white = engine::Color::Hex(0xFFFFFF);
-    engine::CompositeModel arrow{"Arrow", {
-        {"Ring", PrimitiveType::Cylinder, {0, 0.4f, 0}, {}, {0.7f, 0.06f, 0.7f}, white},
-        {"Head", PrimitiveType::Cone, {0, 0.f, 0}, {180, 0, 0}, {0.6f, 0.6f, 0.6f}, tint},
-        {"Tail", PrimitiveType::Cylinder, {0, 0.5f, 0}, {}, {0.24f, 0.2f, 0.24f}, tint},
-    }};
+    engine::CompositeModel arrow{
+        "Arrow",
+        {
+            {"Ring", PrimitiveType::Cylinder, {0, 0.4f, 0}, {}, {0.7f, 0.06f, 0.7f}, white},
+            {"Head", PrimitiveType::Cone, {0, 0.f, 0}, {180, 0, 0}, {0.6f, 0.6f, 0.6f}, tint},
+            {"Tail", PrimitiveType::Cylinder, {0, 0.5f, 0}, {}, {0.24f, 0.2f, 0.24f}, tint},
+        }};
     arrow.BuildInto(gameObject());
     for (int i = 0; i < transform()->childCount(); ++i)
         if (auto* r = transform()->GetChild(i)->gameObject()->GetComponent<engine::MeshRenderer>())

@@ -29,10 +29,10 @@ namespace {
 
 // A drawn part of the course that spans its width: the ground the racers see at that Z.
 struct Span {
-    float z0, z1;      // where its top face lies along Z
-    float y0, y1;      // the top's height at z0 and z1
-    float bottom;      // its lowest point
-    float halfWidth;   // |x| of its outer edge
+    float z0, z1;     // where its top face lies along Z
+    float y0, y1;     // the top's height at z0 and z1
+    float bottom;     // its lowest point
+    float halfWidth;  // |x| of its outer edge
     bool water;
     int id;
 
@@ -66,8 +66,7 @@ std::vector<Span> CourseSpans(const LEVELMANAGER& level) {
                 float xmin = 1e30f, xmax = -1e30f, ymin = 1e30f;
                 float tz0 = 1e30f, tz1 = -1e30f, ty0 = 0, ty1 = 0;
                 for (int k = 0; k < 8; ++k) {
-                    const Vector3 local{k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y,
-                                        k & 4 ? h.z : -h.z};
+                    const Vector3 local{k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z};
                     const Vector3 w = c + q * local;
                     xmin = std::min(xmin, w.x);
                     xmax = std::max(xmax, w.x);
@@ -78,8 +77,8 @@ std::vector<Span> CourseSpans(const LEVELMANAGER& level) {
                 }
                 // Only what spans the course: rails, posts and planks stand on it.
                 if (xmax - xmin < 10.f || xmin > -4.f || xmax < 4.f) continue;
-                spans.push_back({tz0, tz1, ty0, ty1, ymin, std::max(-xmin, xmax),
-                                 part.color == "water", id++});
+                spans.push_back(
+                    {tz0, tz1, ty0, ty1, ymin, std::max(-xmin, xmax), part.color == "water", id++});
             }
         }
     }
@@ -123,7 +122,8 @@ public:
 
     void Add(const engine::CompositeModel& model, const Vector3& at, float yaw, float scale) {
         const Quaternion turn = Quaternion::Euler(0.f, yaw, 0.f);
-        const engine::Matrix4x4 placed = engine::Matrix4x4::TRS(at, turn, Vector3(scale, scale, scale));
+        const engine::Matrix4x4 placed =
+            engine::Matrix4x4::TRS(at, turn, Vector3(scale, scale, scale));
         const int chunk = static_cast<int>(std::floor(at.z / chunk_)) * 2 + (at.x < 0 ? 0 : 1);
         for (const engine::ModelPart& p : model.parts) {
             const Quaternion q = Quaternion::Euler(p.rotation);
@@ -138,7 +138,8 @@ public:
                 const Vector3 n{p.scale.x != 0 ? v.normal.x / p.scale.x : 0.f,
                                 p.scale.y != 0 ? v.normal.y / p.scale.y : 0.f,
                                 p.scale.z != 0 ? v.normal.z / p.scale.z : 0.f};
-                g.vertices.push_back({m.MultiplyPoint3x4(v.position), (normalTurn * n).normalized()});
+                g.vertices.push_back(
+                    {m.MultiplyPoint3x4(v.position), (normalTurn * n).normalized()});
             }
             for (uint32_t i : mesh.indices()) g.indices.push_back(first + i);
         }
@@ -162,7 +163,9 @@ private:
         std::vector<uint32_t> indices;
     };
     static uint32_t Pack(const Color& c) {
-        auto k = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+        auto k = [](float v) {
+            return static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+        };
         return k(c.r) << 24 | k(c.g) << 16 | k(c.b) << 8 | k(c.a);
     }
     float chunk_;
@@ -170,8 +173,7 @@ private:
 };
 
 GameObject* Box(const char* name, engine::Transform* parent, engine::PrimitiveType mesh,
-                const Vector3& centre, const Vector3& scale, const Color& colour,
-                float yaw = 0.f) {
+                const Vector3& centre, const Vector3& scale, const Color& colour, float yaw = 0.f) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->SetLocalPosition(centre);
     go->transform()->SetLocalScale(scale);
@@ -314,9 +316,7 @@ void RaceWorld::Build(const LEVELMANAGER& level, const RaceWorldLooks& table,
     stretches.insert(stretches.begin(), before);
     stretches.push_back(after);
     const engine::LookPalette& colours = look.colors;
-    auto colour = [&](const char* key) {
-        return engine::ModelLook::ResolveColor(key, &colours);
-    };
+    auto colour = [&](const char* key) { return engine::ModelLook::ResolveColor(key, &colours); };
     engine::Transform* root = transform();
     const float W = table.bankWidth;
     // A stretch's land is a slab reaching down only as far as its neighbours' land (or the
@@ -374,7 +374,8 @@ void RaceWorld::Build(const LEVELMANAGER& level, const RaceWorldLooks& table,
             const float first = zc - table.edgeSpacing * (pieces - 1) * 0.5f;
             for (float side : {-1.f, 1.f})
                 for (int k = 0; k < pieces; ++k)
-                    prop(look.edge, Vector3(side * (s.inner + 0.9f), s.top, first + k * table.edgeSpacing),
+                    prop(look.edge,
+                         Vector3(side * (s.inner + 0.9f), s.top, first + k * table.edgeSpacing),
                          0.f, 1.f);
         }
         // Two rows of props each side, a little scattered.
@@ -390,8 +391,8 @@ void RaceWorld::Build(const LEVELMANAGER& level, const RaceWorldLooks& table,
                                        : side > 0 ? dice.Range(7.f, 12.f)
                                                   : dice.Range(4.f, 10.f);
                     const float x = side * std::max(pick->minSide, std::max(s.inner, 7.f) + near);
-                    const float zz = std::clamp(z + dice.Range(-0.3f, 0.3f) * spacing,
-                                                s.z0 + 1.5f, s.z1 - 1.5f);
+                    const float zz =
+                        std::clamp(z + dice.Range(-0.3f, 0.3f) * spacing, s.z0 + 1.5f, s.z1 - 1.5f);
                     prop(pick->prop, Vector3(x, s.top, zz), dice.Range(0.f, 360.f),
                          dice.Range(0.8f, 1.25f));
                 }

@@ -22,10 +22,10 @@ public:
     // water (no land; the segment's own water reaches out).
     struct Stretch {
         float z0 = 0, z1 = 0;
-        float top = 0;        // land: the course's top there minus the curb; water: its top
-        float inner = 7.f;    // |x| where the land starts (the course's edge)
+        float top = 0;      // land: the course's top there minus the curb; water: its top
+        float inner = 7.f;  // |x| where the land starts (the course's edge)
         bool water = false;
-        bool slope = false;   // land rising (or falling) from `top` by `rise` over the stretch
+        bool slope = false;  // land rising (or falling) from `top` by `rise` over the stretch
         float rise = 0.f;
     };
 

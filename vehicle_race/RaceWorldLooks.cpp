@@ -65,7 +65,8 @@ bool LoadRaceWorldLooks(engine::ContentLoad& load, RaceWorldLooks& out) {
                 if (!look.edge.empty()) propUses.emplace_back(look.edge, l.pointer() + "/edge");
                 ReadPicks(l, "props", look.props);
                 ReadPicks(l, "waterProps", look.waterProps);
-                for (const auto& p : look.props) propUses.emplace_back(p.prop, l.pointer() + "/props");
+                for (const auto& p : look.props)
+                    propUses.emplace_back(p.prop, l.pointer() + "/props");
                 for (const auto& p : look.waterProps)
                     propUses.emplace_back(p.prop, l.pointer() + "/waterProps");
                 table.looks[static_cast<platformVariant>(*value)] = std::move(look);
@@ -102,13 +103,15 @@ bool LoadRaceWorldLooks(engine::ContentLoad& load, RaceWorldLooks& out) {
                 load.errors().Error(path, "/looks/" + ToString(v) + "/colors",
                                     "no colour \"" + key + "\" (another look defines it)");
     for (const char* key : {"bank", "hill", "hillFar"})
-        if (!keys.count(key)) load.errors().Error(path, "/looks", std::string("no colour \"") + key + "\"");
+        if (!keys.count(key))
+            load.errors().Error(path, "/looks", std::string("no colour \"") + key + "\"");
     for (const auto& [key, where] : colourUses) {
         engine::Color fixed;
         if (!engine::ModelLook::ParseFixedColor(key, fixed) && !keys.count(key))
             load.errors().Error(path, where,
                                 "a prop's colour is \"#RRGGBB\" or a key of the looks' colors, "
-                                "not \"" + key + "\"");
+                                "not \"" +
+                                    key + "\"");
     }
     if (load.errors().errorCount() != before) return false;
     out = std::move(table);

@@ -27,9 +27,9 @@ struct RaceWorldLook {
 };
 
 struct RaceWorldLooks {
-    float bankWidth = 120.f;   // land beside the course, each side, world units
-    float propSpacing = 7.f;   // along the course, per row
-    float edgeSpacing = 6.f;   // length of one edge piece
+    float bankWidth = 120.f;  // land beside the course, each side, world units
+    float propSpacing = 7.f;  // along the course, per row
+    float edgeSpacing = 6.f;  // length of one edge piece
     std::map<platformVariant, RaceWorldLook> looks;
     std::map<std::string, engine::ModelLook> props;
 

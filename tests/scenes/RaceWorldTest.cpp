@@ -84,7 +84,8 @@ std::vector<Box> SquareBoxes() {
         const Vector3 axes[3] = {q * Vector3::right(), q * Vector3::up(), q * Vector3::forward()};
         bool square = true;
         for (const Vector3& a : axes)
-            square = square && std::fabs(std::fabs(a.x) + std::fabs(a.y) + std::fabs(a.z) - 1.f) < 1e-4f;
+            square =
+                square && std::fabs(std::fabs(a.x) + std::fabs(a.y) + std::fabs(a.z) - 1.f) < 1e-4f;
         if (!square || (cylinder && std::fabs(std::fabs(axes[1].y) - 1.f) > 1e-4f)) continue;
         Box b{};
         if (!r->GetWorldBounds(b.lo, b.hi)) continue;
@@ -157,7 +158,8 @@ TEST_F(RaceWorldTest, NoTwoDrawnFacesLieInOnePlane) {
                         float area = 1.f;
                         for (int o = 0; o < 3; ++o) {
                             if (o == axis) continue;
-                            area *= std::max(0.f, std::min(a.hi[o], b.hi[o]) - std::max(a.lo[o], b.lo[o]));
+                            area *= std::max(
+                                0.f, std::min(a.hi[o], b.hi[o]) - std::max(a.lo[o], b.lo[o]));
                         }
                         if (area <= 1e-3f) continue;
                         if (shared++ < 5)
