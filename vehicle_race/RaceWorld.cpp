@@ -398,7 +398,7 @@ void RaceWorld::Build(const LEVELMANAGER& level, const RaceWorldLooks& table,
                 }
     }
 
-    // Hills far out on both sides, the nearer row on the land, the farther one at the horizon.
+    // Hills far out on both sides, sunk into the land.
     auto topAt = [&](float z) {
         for (const Stretch& s : stretches)
             if (z >= s.z0 && z <= s.z1) return s.top;
@@ -409,10 +409,6 @@ void RaceWorld::Build(const LEVELMANAGER& level, const RaceWorldLooks& table,
         for (float z = from + dice.Range(0.f, 20.f); z < to; z += dice.Range(50.f, 80.f))
             prop("hill", Vector3(side * dice.Range(60.f, 90.f), topAt(z) - dice.Range(4.f, 7.f), z),
                  dice.Range(0.f, 360.f), dice.Range(0.8f, 1.3f));
-        for (float z = from + dice.Range(0.f, 40.f); z < to + 150.f; z += dice.Range(90.f, 130.f))
-            prop("hillFar",
-                 Vector3(side * dice.Range(125.f, 160.f), topAt(z) - dice.Range(8.f, 14.f), z),
-                 dice.Range(0.f, 360.f), dice.Range(0.9f, 1.4f));
     }
 
     merged.Build(root);

@@ -89,7 +89,7 @@ bool LoadRaceWorldLooks(engine::ContentLoad& load, RaceWorldLooks& out) {
         if (v && !table.looks.count(static_cast<platformVariant>(*v)))
             load.errors().Error(path, "/looks", std::string("no look for ") + name);
     }
-    for (const char* name : {"hill", "hillFar"}) propUses.emplace_back(name, "/props");
+    propUses.emplace_back("hill", "/props");
     for (const auto& [name, where] : propUses)
         if (!table.props.count(name))
             load.errors().Error(path, where, "no prop \"" + name + "\" in /props");
@@ -102,7 +102,7 @@ bool LoadRaceWorldLooks(engine::ContentLoad& load, RaceWorldLooks& out) {
             if (!look.colors.count(key))
                 load.errors().Error(path, "/looks/" + ToString(v) + "/colors",
                                     "no colour \"" + key + "\" (another look defines it)");
-    for (const char* key : {"bank", "hill", "hillFar"})
+    for (const char* key : {"bank", "hill"})
         if (!keys.count(key))
             load.errors().Error(path, "/looks", std::string("no colour \"") + key + "\"");
     for (const auto& [key, where] : colourUses) {

@@ -39,6 +39,6 @@ struct RaceWorldLooks {
     static const RaceWorldLooks* Find();
 };
 
-// Every look present, every prop named defined (with "hill" and "hillFar"), every colour a
+// Every look present, every prop named defined (with "hill"), every colour a
 // "#RRGGBB" or a key that every look's colors define.
 bool LoadRaceWorldLooks(engine::ContentLoad& load, RaceWorldLooks& out);

@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +16,7 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -340,6 +343,49 @@ TEST_F(WindowWithoutFont, FallsBackToTheBuiltInFont) {
         Vibration::Vibrate(50);
         EXPECT_TRUE(log_->ContainsSubstring("Vibration: no vibration device; 50 ms"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A mesh built at run time (props merged into one) is drawn like a primitive, and once no
+// renderer holds it its buffers leave the GPU: a race after a race must not pile them up.
+TEST_F(WindowInteraction, ABuiltMeshIsDrawnAndItsBuffersGoWithIt) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->transform()->SetPosition({0, 0, -6});
+    camGo->AddComponent<Camera>();
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+    const Mesh& cube = *Mesh::Primitive(PrimitiveType::Cube);
+    for (float x : {-1.5f, 1.5f}) {  // two cubes side by side in one mesh
+        const auto first = static_cast<uint32_t>(vertices.size());
+        for (MeshVertex v : cube.vertices()) {
+            v.position.x += x;
+            vertices.push_back(v);
+        }
+        for (uint32_t i : cube.indices()) indices.push_back(first + i);
+    }
+    GameObject* go = GameObject::Create("Merged");
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = std::make_shared<const Mesh>("Merged", std::move(vertices), std::move(indices));
+    r->material.color = Color::Hex(0xFF2020);
+    r->material.unlit = true;
+    Frames(2);
+    const Pixels p = Read();
+    const SceneRenderer& scene = window_->renderer().scene();
+    const int withMesh = scene.stats().gpuMeshes;
+    auto* cam = camGo->GetComponent<Camera>();
+    for (float x : {-1.5f, 1.5f}) {
+        const Vector3 s = cam->WorldToScreenPoint({x, 0, 0});
+        EXPECT_TRUE(Near(p.At(s.x, s.y), Color::Hex(0xFF2020), 0.1f)) << "cube at " << x;
+    }
+    const Vector3 gap = cam->WorldToScreenPoint({0, 0, 0});
+    EXPECT_FALSE(Near(p.At(gap.x, gap.y), Color::Hex(0xFF2020), 0.2f));
+
+    Object::DestroyImmediate(go);
+    Frames(61);  // the renderer looks for dead meshes once a second
+    EXPECT_EQ(scene.stats().gpuMeshes, withMesh - 1);
 }
 
 }  // namespace
