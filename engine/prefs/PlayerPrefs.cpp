@@ -19,11 +19,22 @@
 namespace engine {
 namespace {
 
+static_assert(PlayerPrefs::kDurableWithin == PrefsWriter::kDurableWithin);
+
 std::mutex g_mutex;
-// Never destroyed at exit: closing logs and joins a thread, which must not happen after the
-// logger is gone. The program calls Close() at quit; every write is durable before that.
+// Never destroyed at exit: closing logs and joins threads, which must not happen after the
+// logger is gone. The program calls Close() at quit, which commits every write first.
 PrefsDatabase* g_store = nullptr;
 std::chrono::milliseconds g_checkpointInterval{1000};
+std::optional<PlayerPrefs::WriteMode> g_writeMode;
+
+PlayerPrefs::WriteMode PlatformWriteMode() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return PlayerPrefs::WriteMode::OnFlush;
+#else
+    return PlayerPrefs::WriteMode::Background;
+#endif
+}
 
 bool CloseLocked() {
     const bool saved = !g_store || g_store->Close();
@@ -157,9 +168,27 @@ void PlayerPrefs::DeleteAll() {
 bool PlayerPrefs::Save() {
     std::lock_guard lock(g_mutex);
     PrefsDatabase& store = Store();
-    const bool flushed = store.Flush();
+    const bool saved = store.Save();
     if (auto* c = store.checkpointer()) c->RequestCheckpoint();
-    return flushed;
+    return saved;
+}
+
+void PlayerPrefs::Flush() {
+    std::lock_guard lock(g_mutex);
+    Store().Commit();
+}
+
+void PlayerPrefs::SetWriteMode(std::optional<WriteMode> mode) {
+    std::lock_guard lock(g_mutex);
+    g_writeMode = mode;
+}
+
+PlayerPrefs::WriteMode PlayerPrefs::GetWriteMode() {
+    std::lock_guard lock(g_mutex);
+    if (g_store)
+        return g_store->writeMode() == PrefsWriter::Mode::Background ? WriteMode::Background
+                                                                     : WriteMode::OnFlush;
+    return g_writeMode.value_or(PlatformWriteMode());
 }
 
 bool PlayerPrefs::Open(const std::string& path) {
@@ -179,7 +208,11 @@ bool PlayerPrefs::Open(const std::string& path) {
     if (auto absolute = std::filesystem::absolute(file, ec); !ec) file = absolute.string();
     std::lock_guard lock(g_mutex);
     CloseLocked();
-    g_store = PrefsDatabase::OpenFile(file, g_checkpointInterval).release();
+    const WriteMode mode = g_writeMode.value_or(PlatformWriteMode());
+    g_store = PrefsDatabase::OpenFile(file, g_checkpointInterval,
+                                      mode == WriteMode::Background ? PrefsWriter::Mode::Background
+                                                                    : PrefsWriter::Mode::OnFlush)
+                  .release();
     if (!g_store) {
         Debug::LogError("PlayerPrefs: cannot create a store for " + file);
         std::abort();
@@ -245,11 +278,18 @@ std::string PlayerPrefs::DefaultPath(std::string_view application) {
     return base + "/" + std::string(application) + "/prefs.db";
 }
 
-PlayerPrefs::CheckpointStats PlayerPrefs::GetCheckpointStats() {
+PlayerPrefs::Stats PlayerPrefs::GetStats() {
     std::lock_guard lock(g_mutex);
-    CheckpointStats stats;
-    if (g_store) stats.lockWaits = g_store->lockWaits();
-    if (g_store && g_store->checkpointer()) {
+    Stats stats;
+    if (!g_store) return stats;
+    stats.lockWaits = g_store->lockWaits();
+    const PrefsWriter::Stats writer = g_store->writerStats();
+    stats.transactions = writer.transactions;
+    stats.writesCommitted = writer.writes;
+    stats.failedCommits = writer.failedAttempts;
+    stats.maxCommitLagUs = writer.maxLagUs;
+    stats.writesOverBound = writer.writesOverBound;
+    if (g_store->checkpointer()) {
         stats.checkpoints = g_store->checkpointer()->checkpoints();
         stats.walRestarts = g_store->checkpointer()->walRestarts();
     }

@@ -1,20 +1,30 @@
 #pragma once
 // The game's persistent key-value store: 32-bit ints, 32-bit floats and strings in SQLite.
 //
-// Every Set* that has returned survives a killed process: each write is its own committed
-// transaction in the write-ahead log. The fsyncs that make the log durable on the disk
-// (checkpoints) run on a background thread with its own connection, so a write from the frame
-// thread never waits for the disk.
+// A write never waits for the disk on the calling (frame) thread. It is visible to every read of
+// this process at once, and a writer commits it to the file's write-ahead log in the background,
+// batched with the writes around it (PrefsWriter):
+// - Every Set* that returned at least kDurableWithin (50 ms) ago survives a killed process.
+//   Writes land in the order they were made, and a SetTogether group whole or not at all.
+// - Save() (pause, quit) waits until every write made before it is committed.
+// - The fsyncs that make the log durable against power loss (checkpoints) run on another
+//   background thread, at the latest a checkpoint interval (1 s) after a write, and soon after
+//   a Save().
+// On platforms without threads (WriteMode::OnFlush) writes are committed at Flush(), which the
+// main loop calls once a frame, and at Save().
 //
 // Faults never stop the game: a damaged or foreign file is moved aside and the store starts from
 // defaults; a location that cannot be written keeps the store in memory for the run; a failed
-// write (full disk) keeps the value in memory and is retried with the next change. Each fault
-// is reported with one error line.
+// commit (full disk, I/O error) keeps its changes in memory, where the run reads them, and retries
+// them with the next writes, at Save() and at least once a second; Save() returns false while
+// they wait, and Close() reports what could not be saved. Each fault is reported with one error
+// line, and once more when writing works again.
 //
 // Meant for the main thread; the calls are serialised, so a stray call from another thread is
 // safe but waits for the main thread's call to finish.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -25,6 +35,9 @@ namespace engine {
 
 class PlayerPrefs {
 public:
+    // The durability promise of the Background mode (see above).
+    static constexpr std::chrono::milliseconds kDurableWithin{50};
+
     // Reads give the default when the key is absent or holds a value of another type.
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.f);
@@ -41,10 +54,22 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Writes are already committed when Set* returns; Save retries changes a failed write left
-    // in memory and asks the background thread to make everything durable soon. True when
-    // nothing is waiting to be written.
+    // Waits until every write made so far is committed (it survives a killed process), then
+    // asks for a checkpoint soon (power loss). True when nothing is left unsaved.
     static bool Save();
+    // The flush point of WriteMode::OnFlush: commits the writes made since the last one, on the
+    // calling thread. Call once a frame. Nothing to do in the Background mode.
+    static void Flush();
+
+    enum class WriteMode {
+        Background,  // a writer thread commits (default where threads exist)
+        OnFlush,     // no thread: commits at Flush() and Save() (single-threaded platforms)
+    };
+    // Applies to the stores opened afterwards; nullopt goes back to the platform's default.
+    static void SetWriteMode(std::optional<WriteMode> mode);
+    // The mode of the open store (the in-memory store commits inside each call and reports
+    // OnFlush), else the mode the next Open() uses.
+    static WriteMode GetWriteMode();
 
     // Opens the store file (creating it and its directory); the store opened before is closed.
     // The game names the file (DefaultPath gives the usual place); an empty path is an error
@@ -69,12 +94,17 @@ public:
     // $XDG_DATA_HOME/<application>/prefs.db, else ~/.local/share/<application>/prefs.db.
     static std::string DefaultPath(std::string_view application);
 
-    struct CheckpointStats {
-        uint64_t checkpoints = 0;  // checkpoints run by the background thread
-        uint64_t walRestarts = 0;  // of which the log was restarted there (not in a Set*)
-        uint64_t lockWaits = 0;    // calls that waited for another connection's write lock
+    struct Stats {
+        uint64_t checkpoints = 0;      // checkpoints run by the background thread
+        uint64_t walRestarts = 0;      // of which the log was restarted there (not by the writer)
+        uint64_t lockWaits = 0;        // statements that waited for another connection's lock
+        uint64_t transactions = 0;     // batches the writer committed
+        uint64_t writesCommitted = 0;  // writes (Set*, SetTogether, Delete*) among them
+        uint64_t failedCommits = 0;    // commits that failed and were kept for a retry
+        int64_t maxCommitLagUs = 0;    // longest time from a write to its commit
+        uint64_t writesOverBound = 0;  // writes committed later than kDurableWithin
     };
-    static CheckpointStats GetCheckpointStats();
+    static Stats GetStats();
     // Longest time a committed write waits in the log before the background checkpoint makes it
     // durable against power loss (default 1 s). Applies to the open store and later ones.
     static void SetCheckpointInterval(std::chrono::milliseconds interval);

@@ -46,7 +46,7 @@ int WaitBriefly(void* waits, int count) {
     thread_local Clock::time_point start;
     if (count == 0) {
         start = Clock::now();
-        if (waits) ++*static_cast<uint64_t*>(waits);
+        if (waits) static_cast<std::atomic<uint64_t>*>(waits)->fetch_add(1);
     }
     if (Clock::now() - start > std::chrono::milliseconds(500)) return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(20));
@@ -126,29 +126,6 @@ std::optional<PrefsDatabase::Value> ReadValue(sqlite3_stmt* stmt, int col) {
         default:
             return std::nullopt;  // NULL or BLOB put there by some other tool
     }
-}
-
-int BindValue(sqlite3_stmt* stmt, int index, const PrefsDatabase::ValueView& value) {
-    if (const auto* i = std::get_if<int32_t>(&value)) return sqlite3_bind_int(stmt, index, *i);
-    if (const auto* f = std::get_if<float>(&value)) return sqlite3_bind_double(stmt, index, *f);
-    const auto& s = std::get<std::string_view>(value);
-    return sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
-}
-
-PrefsDatabase::ValueView View(const PrefsDatabase::Value& value) {
-    return std::visit([](const auto& v) { return PrefsDatabase::ValueView(v); }, value);
-}
-
-PrefsDatabase::Value Own(const PrefsDatabase::ValueView& value) {
-    return std::visit(
-        [](const auto& v) -> PrefsDatabase::Value {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::string_view>)
-                return std::string(v);
-            else
-                return v;
-        },
-        value);
 }
 
 int BindKey(sqlite3_stmt* stmt, std::string_view key) {
@@ -431,12 +408,14 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenMemory() {
     if (!db) return nullptr;
     Exec(db, kCreateSchema);
     std::unique_ptr<PrefsDatabase> store(new PrefsDatabase(db, {}, false));
-    if (!store->Prepare()) return nullptr;
+    if (!store->Prepare() || !store->StartWriter(PrefsWriter::Mode::Immediate, nullptr))
+        return nullptr;
     return store;
 }
 
-std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(
-    const std::string& path, std::chrono::milliseconds checkpointInterval) {
+std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
+                                                       std::chrono::milliseconds checkpointInterval,
+                                                       PrefsWriter::Mode mode) {
     // The run goes on in memory; `source` (an open connection to the file, or null) is copied
     // when it can be read.
     auto inMemory = [&](sqlite3* source, bool copy, const std::string& message) {
@@ -448,7 +427,8 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(
             Exec(db, kCreateSchema);
         }
         std::unique_ptr<PrefsDatabase> store(new PrefsDatabase(db, {}, false));
-        if (!store->Prepare()) return std::unique_ptr<PrefsDatabase>();
+        if (!store->Prepare() || !store->StartWriter(PrefsWriter::Mode::Immediate, nullptr))
+            return std::unique_ptr<PrefsDatabase>();
         return store;
     };
 
@@ -556,14 +536,46 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(
             store.reset();
             return inMemory(nullptr, false, "PlayerPrefs: cannot use " + path + " (" + error + ")");
         }
-        // Checkpoints belong to the background thread; the WAL hook only tells it about commits.
+        if (mode == PrefsWriter::Mode::Background && !sqlite3_threadsafe())
+            mode = PrefsWriter::Mode::OnFlush;
+        if (mode != PrefsWriter::Mode::Background) {
+            // One thread does everything; SQLite checkpoints when a commit makes the log long.
+            store->StartWriter(mode, nullptr);
+            return store;
+        }
+        // The writer's connection: commits and the fsyncs of a restarted log never happen on
+        // the connection the reads use. Checkpoints belong to the checkpointer's thread; the
+        // WAL hook only tells it about commits.
+        Connection writes;
+        int opened = sqlite3_open_v2(path.c_str(), &writes.db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (opened == SQLITE_OK) opened = Exec(writes.db, "PRAGMA synchronous=NORMAL");
+        if (opened != SQLITE_OK) {
+            Debug::LogWarning("PlayerPrefs: cannot open a connection for the writer thread (" +
+                              ErrorText(writes.db, opened) +
+                              "); writes are committed on the calling thread");
+            store->StartWriter(PrefsWriter::Mode::Immediate, nullptr);
+            return store;
+        }
+        sqlite3_extended_result_codes(writes.db, 1);
+        sqlite3_busy_handler(writes.db, WaitBriefly, &store->lockWaits_);
         sqlite3_wal_autocheckpoint(store->db_, 0);
-        if (sqlite3_threadsafe()) {
-            store->checkpointer_ = std::make_unique<PrefsCheckpointer>(path, checkpointInterval);
-            sqlite3_wal_hook(store->db_, OnWalCommit, store->checkpointer_.get());
+        sqlite3_wal_autocheckpoint(writes.db, 0);
+        store->checkpointer_ = std::make_unique<PrefsCheckpointer>(path, checkpointInterval);
+        sqlite3_wal_hook(writes.db, OnWalCommit, store->checkpointer_.get());
+        if (!store->StartWriter(mode, writes.Release())) {
+            const std::string error = sqlite3_errmsg(store->db_);
+            store.reset();
+            return inMemory(nullptr, false, "PlayerPrefs: cannot use " + path + " (" + error + ")");
         }
         return store;
     }
+}
+
+bool PrefsDatabase::StartWriter(PrefsWriter::Mode mode, sqlite3* db) {
+    writer_ = std::make_unique<PrefsWriter>(mode, db ? db : db_, db != nullptr, Where(),
+                                            checkpointer_.get());
+    return writer_->ok();
 }
 
 PrefsDatabase::ReadResult PrefsDatabase::ReadFile(const std::string& path, std::string& json,
@@ -621,11 +633,6 @@ bool PrefsDatabase::Prepare() {
         const char* sql;
     } const statements[] = {
         {&get_, "SELECT value FROM prefs WHERE key = ?1"},
-        {&upsert_,
-         "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-         "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-        {&remove_, "DELETE FROM prefs WHERE key = ?1"},
-        {&clear_, "DELETE FROM prefs"},
         {&all_, "SELECT key, value FROM prefs"},
     };
     for (const auto& s : statements) {
@@ -638,18 +645,11 @@ bool PrefsDatabase::Prepare() {
 
 bool PrefsDatabase::Close() {
     if (!db_) return true;
-    const bool saved = Flush();
-    if (!saved) {
-        size_t lost = pending_.changes.size() + (pending_.clearAll ? 1 : 0);
-        Debug::LogError("PlayerPrefs: " + std::to_string(lost) +
-                        " change(s) could not be saved to " + Where() + " (" + lastError_ +
-                        ") and are lost");
-    }
-    if (checkpointer_) {
-        sqlite3_wal_hook(db_, nullptr, nullptr);
-        checkpointer_.reset();
-    }
-    for (sqlite3_stmt** s : {&get_, &upsert_, &remove_, &clear_, &all_}) {
+    // The writer's last commit first, then the thread its commits were reported to.
+    const bool saved = !writer_ || writer_->Close();
+    writer_.reset();
+    checkpointer_.reset();
+    for (sqlite3_stmt** s : {&get_, &all_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -665,21 +665,6 @@ std::string PrefsDatabase::Where() const {
     return persistent_ ? path_ : "the in-memory store";
 }
 
-void PrefsDatabase::ReportWriteFailure(const std::string& error) {
-    lastError_ = error;
-    if (writeFailing_) return;
-    writeFailing_ = true;
-    Debug::LogError("PlayerPrefs: cannot save to " + Where() + " (" + error +
-                    "); changes are kept in memory for this run and saved once writing works "
-                    "again");
-}
-
-void PrefsDatabase::ReportWriteRecovered() {
-    if (!writeFailing_) return;
-    writeFailing_ = false;
-    Debug::Log("PlayerPrefs: saving to " + Where() + " works again");
-}
-
 void PrefsDatabase::ReportReadFailure() {
     if (readFailing_) return;
     readFailing_ = true;
@@ -688,11 +673,8 @@ void PrefsDatabase::ReportReadFailure() {
 }
 
 std::optional<PrefsDatabase::Value> PrefsDatabase::Get(std::string_view key) {
-    if (!pending_.empty()) {
-        if (auto it = pending_.changes.find(key); it != pending_.changes.end()) return it->second;
-        if (pending_.clearAll) return std::nullopt;
-    }
     std::optional<Value> result;
+    if (writer_ && writer_->Find(key, result)) return result;
     BindKey(get_, key);
     const int rc = sqlite3_step(get_);
     if (rc == SQLITE_ROW) result = ReadValue(get_, 0);
@@ -705,99 +687,40 @@ std::optional<PrefsDatabase::Value> PrefsDatabase::Get(std::string_view key) {
     return result;
 }
 
-int PrefsDatabase::Upsert(std::string_view key, const ValueView& value) {
-    BindKey(upsert_, key);
-    BindValue(upsert_, 2, value);
-    const int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    return rc;
-}
-
-int PrefsDatabase::Remove(std::string_view key) {
-    BindKey(remove_, key);
-    const int rc = sqlite3_step(remove_);
-    sqlite3_reset(remove_);
-    return rc;
-}
-
-void PrefsDatabase::Remember(std::string_view key, std::optional<ValueView> value) {
-    std::optional<Value> owned;
-    if (value) owned = Own(*value);
-    if (auto it = pending_.changes.find(key); it != pending_.changes.end()) {
-        it->second = std::move(owned);
-    } else {
-        pending_.changes.emplace(std::string(key), std::move(owned));
-    }
-}
-
 void PrefsDatabase::Set(std::string_view key, ValueView value) {
-    if (!pending_.empty()) {
-        Remember(key, value);
-        Flush();
-        return;
-    }
-    if (Upsert(key, value) == SQLITE_DONE) return;
-    Remember(key, value);
-    ReportWriteFailure(sqlite3_errmsg(db_));
+    std::vector<PrefsWriter::Change> change;
+    change.push_back({std::string(key), Own(value)});
+    writer_->Write(std::move(change), false);
 }
 
 void PrefsDatabase::SetAll(const std::vector<std::pair<std::string_view, ValueView>>& values) {
-    // Flush writes the pending changes in one transaction, and keeps them all for a retry
-    // when it fails.
-    for (const auto& [key, value] : values) Remember(key, value);
-    Flush();
+    std::vector<PrefsWriter::Change> changes;
+    changes.reserve(values.size());
+    for (const auto& [key, value] : values) changes.push_back({std::string(key), Own(value)});
+    writer_->Write(std::move(changes), false);
 }
 
 void PrefsDatabase::Delete(std::string_view key) {
-    if (!pending_.empty()) {
-        Remember(key, std::nullopt);
-        Flush();
-        return;
-    }
-    if (Remove(key) == SQLITE_DONE) return;
-    Remember(key, std::nullopt);
-    ReportWriteFailure(sqlite3_errmsg(db_));
+    std::vector<PrefsWriter::Change> change;
+    change.push_back({std::string(key), std::nullopt});
+    writer_->Write(std::move(change), false);
 }
 
 void PrefsDatabase::DeleteAll() {
-    pending_.changes.clear();
-    pending_.clearAll = false;
-    const int rc = sqlite3_step(clear_);
-    sqlite3_reset(clear_);
-    if (rc == SQLITE_DONE) {
-        ReportWriteRecovered();
-        return;
-    }
-    pending_.clearAll = true;
-    ReportWriteFailure(sqlite3_errmsg(db_));
+    writer_->Write({}, true);
 }
 
-bool PrefsDatabase::Flush() {
-    if (pending_.empty()) return true;
-    bool ok = Exec(db_, "BEGIN IMMEDIATE") == SQLITE_OK;
-    if (ok && pending_.clearAll) {
-        ok = sqlite3_step(clear_) == SQLITE_DONE;
-        sqlite3_reset(clear_);
-    }
-    for (auto it = pending_.changes.begin(); ok && it != pending_.changes.end(); ++it) {
-        ok = (it->second ? Upsert(it->first, View(*it->second)) : Remove(it->first)) == SQLITE_DONE;
-    }
-    if (ok) ok = Exec(db_, "COMMIT") == SQLITE_OK;
-    if (!ok) {
-        // Keep the error of the failed step for the report, not the one of the rollback.
-        const std::string error = sqlite3_errmsg(db_);
-        if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
-        ReportWriteFailure(error);
-        return false;
-    }
-    pending_ = {};
-    ReportWriteRecovered();
-    return true;
+bool PrefsDatabase::Save() {
+    return writer_->Save();
+}
+
+void PrefsDatabase::Commit() {
+    writer_->Commit();
 }
 
 std::string PrefsDatabase::DumpJson() {
     std::map<std::string, Value> values;
-    if (!pending_.clearAll) {
+    if (!writer_ || !writer_->ClearsFile()) {
         int rc;
         while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
             const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all_, 0));
@@ -807,13 +730,7 @@ std::string PrefsDatabase::DumpJson() {
         sqlite3_reset(all_);
         if (rc != SQLITE_DONE) ReportReadFailure();
     }
-    for (const auto& [key, value] : pending_.changes) {
-        if (value) {
-            values[key] = *value;
-        } else {
-            values.erase(key);
-        }
-    }
+    if (writer_) writer_->ApplyTo(values);
     DumpJsonType out = DumpJsonType::object();
     for (const auto& [key, value] : values) {
         auto& slot = out[key];  // clang before 16 cannot capture a structured binding
@@ -823,11 +740,7 @@ std::string PrefsDatabase::DumpJson() {
 }
 
 void PrefsDatabase::LimitFileSize(int64_t bytes) {
-    int rc = SQLITE_OK;
-    const int64_t pageSize = PragmaInt(db_, "PRAGMA page_size", rc).value_or(4096);
-    const int64_t pages =
-        bytes <= 0 ? 4294967294LL : std::max<int64_t>(1, bytes / std::max<int64_t>(1, pageSize));
-    Exec(db_, ("PRAGMA max_page_count=" + std::to_string(pages)).c_str());
+    writer_->LimitFileSize(bytes);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // One open preference store: the SQLite file (or an in-memory database when the file cannot be
-// used), its prepared statements, its background checkpointer, and the changes a failed write
-// left in memory until writing works again.
+// used), the connection and statements its reads use, its writer (PrefsWriter) and its
+// background checkpointer.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -13,6 +14,9 @@
 #include <variant>
 #include <vector>
 
+#include "engine/prefs/PrefsValue.h"
+#include "engine/prefs/PrefsWriter.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -22,17 +26,19 @@ class PrefsCheckpointer;
 
 class PrefsDatabase {
 public:
-    using Value = std::variant<int32_t, float, std::string>;
-    using ValueView = std::variant<int32_t, float, std::string_view>;
+    using Value = PrefsValue;
+    using ValueView = PrefsValueView;
 
     // Marks our files (PRAGMA application_id) so that another program's database is told apart.
     static constexpr int32_t kApplicationId = 0x4D575046;
     static constexpr int kFormatVersion = 1;
 
     // Opens or creates the file. When it cannot be used the store lives in memory
-    // (persistent() is false), after one error line that says why.
+    // (persistent() is false), after one error line that says why. `mode` is Background or
+    // OnFlush (the in-memory store always commits at once).
     static std::unique_ptr<PrefsDatabase> OpenFile(const std::string& path,
-                                                   std::chrono::milliseconds checkpointInterval);
+                                                   std::chrono::milliseconds checkpointInterval,
+                                                   PrefsWriter::Mode mode);
     static std::unique_ptr<PrefsDatabase> OpenMemory();
     // The store in `path` as DumpJson gives it, read without changing anything (a damaged
     // file stays where it is). On failure `error` says why.
@@ -42,40 +48,37 @@ public:
     PrefsDatabase(const PrefsDatabase&) = delete;
     PrefsDatabase& operator=(const PrefsDatabase&) = delete;
 
+    // Reads see every write of this process at once, whether or not it is in the file yet.
     std::optional<Value> Get(std::string_view key);
+    // Writes return at once; the writer commits them (PrefsWriter says when).
     void Set(std::string_view key, ValueView value);
     // Every value in one transaction: a killed process leaves all of them written or none.
     void SetAll(const std::vector<std::pair<std::string_view, ValueView>>& values);
     void Delete(std::string_view key);
     void DeleteAll();
-    // Writes the changes a failed write kept in memory; true when none are left.
-    bool Flush();
+    // Commits every write made so far and waits for it; true when nothing is left unsaved.
+    bool Save();
+    // The flush point of the OnFlush mode (nothing in the others).
+    void Commit();
     std::string DumpJson();
     void LimitFileSize(int64_t bytes);
-    // False when changes a failed write kept in memory could not be saved (they are lost).
+    // Commits what is left; false when changes could not be saved (they are lost).
     bool Close();
 
     bool persistent() const { return persistent_; }
     const std::string& path() const { return path_; }
     PrefsCheckpointer* checkpointer() const { return checkpointer_.get(); }
-    // Writes that found the file locked by another connection and had to wait.
-    uint64_t lockWaits() const { return lockWaits_; }
+    PrefsWriter::Mode writeMode() const { return writer_->mode(); }
+    PrefsWriter::Stats writerStats() const { return writer_->stats(); }
+    // Connections of this store that found the file locked by another and had to wait.
+    uint64_t lockWaits() const { return lockWaits_.load(); }
 
 private:
-    // Changes not yet in the file; nullopt marks a deleted key.
-    struct Pending {
-        bool clearAll = false;
-        std::map<std::string, std::optional<Value>, std::less<>> changes;
-        bool empty() const { return !clearAll && changes.empty(); }
-    };
-
     PrefsDatabase(sqlite3* db, std::string path, bool persistent);
     bool Prepare();
-    int Upsert(std::string_view key, const ValueView& value);
-    int Remove(std::string_view key);
-    void Remember(std::string_view key, std::optional<ValueView> value);
-    void ReportWriteFailure(const std::string& error);
-    void ReportWriteRecovered();
+    // The writer commits on `db` (owned, a second connection to the file) or, when null, on
+    // the connection of the reads. False when its statements cannot be prepared.
+    bool StartWriter(PrefsWriter::Mode mode, sqlite3* db);
     void ReportReadFailure();
     std::string Where() const;
 
@@ -83,16 +86,13 @@ private:
     std::string path_;
     bool persistent_ = false;
     sqlite3_stmt* get_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* remove_ = nullptr;
-    sqlite3_stmt* clear_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
+    // Declared after the statements and before the writer: the writer stops (and stops
+    // reporting commits) before the checkpointer goes.
     std::unique_ptr<PrefsCheckpointer> checkpointer_;
-    Pending pending_;
-    bool writeFailing_ = false;
+    std::unique_ptr<PrefsWriter> writer_;
     bool readFailing_ = false;
-    std::string lastError_;
-    uint64_t lockWaits_ = 0;
+    std::atomic<uint64_t> lockWaits_{0};
 };
 
 }  // namespace engine

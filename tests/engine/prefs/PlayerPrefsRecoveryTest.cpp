@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "engine/core/Debug.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -321,14 +322,15 @@ protected:
     }
     void TearDown() override { PlayerPrefs::Close(); }
 
-    // Writes new big values until one fails, then a few more; returns the keys written.
+    // Writes new big values, each saved, until one cannot be saved, then a few more; returns
+    // the keys written.
     std::vector<std::string> FillUp(const std::string& prefix, LogCapture& log) {
         std::vector<std::string> keys;
         const size_t errorsBefore = log.Texts(LogLevel::Error).size();
         for (int i = 0; i < 400; ++i) {
             keys.push_back(prefix + std::to_string(i));
             PlayerPrefs::SetString(keys.back(), Big(keys.back()));
-            if (log.Texts(LogLevel::Error).size() > errorsBefore) break;
+            if (!PlayerPrefs::Save()) break;
         }
         EXPECT_GT(log.Texts(LogLevel::Error).size(), errorsBefore) << "the cap never filled up";
         for (int i = 0; i < 20; ++i) {
@@ -361,11 +363,15 @@ TEST_F(FullDisk, IsReportedOncePerEpisodeAndNothingIsLostOnceSpaceReturns) {
     EXPECT_FALSE(PlayerPrefs::Save());
     EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
 
-    PlayerPrefs::LimitFileSize(0);  // space returns
+    // Space returns: the writer finds out by itself, without another write or a Save().
+    PlayerPrefs::LimitFileSize(0);
+    const std::string recovered = "PlayerPrefs: saving to " + path_ + " works again";
+    for (int i = 0; i < 3000 && !log.Contains(recovered); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(log.Contains(recovered));
     PlayerPrefs::SetInt("after", 1);
     EXPECT_TRUE(PlayerPrefs::Save());
     EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
-    EXPECT_TRUE(log.Contains("PlayerPrefs: saving to " + path_ + " works again"));
 
     PlayerPrefs::LimitFileSize(1);  // a second episode is reported again, once
     const auto second = FillUp("b", log);

@@ -84,16 +84,23 @@ std::vector<Case> RoundTripCases() {
     };
 }
 
-enum class Kind { Memory, File };
+// The file in both write modes; the OnFlush store is never flushed here, so every read below
+// comes from what is not yet in the file.
+enum class Kind { Memory, File, FileOnFlush };
 
 class PlayerPrefsValues : public testing::TestWithParam<Kind> {
 protected:
     void SetUp() override { Reopen(); }
-    void TearDown() override { PlayerPrefs::Close(); }
+    void TearDown() override {
+        PlayerPrefs::Close();
+        PlayerPrefs::SetWriteMode(std::nullopt);
+    }
     void Reopen() {
         if (GetParam() == Kind::Memory) {
             if (!PlayerPrefs::IsOpen()) PlayerPrefs::OpenInMemory();
         } else {
+            PlayerPrefs::SetWriteMode(GetParam() == Kind::File ? PlayerPrefs::WriteMode::Background
+                                                               : PlayerPrefs::WriteMode::OnFlush);
             ASSERT_TRUE(PlayerPrefs::Open(dir_.File("prefs.db")));
         }
     }
@@ -228,9 +235,17 @@ TEST_P(PlayerPrefsValues, TypesSurviveReopening) {
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, PlayerPrefsValues, testing::Values(Kind::Memory, Kind::File),
+INSTANTIATE_TEST_SUITE_P(Stores, PlayerPrefsValues,
+                         testing::Values(Kind::Memory, Kind::File, Kind::FileOnFlush),
                          [](const auto& info) {
-                             return info.param == Kind::Memory ? "Memory" : "File";
+                             switch (info.param) {
+                                 case Kind::Memory:
+                                     return "Memory";
+                                 case Kind::File:
+                                     return "File";
+                                 default:
+                                     return "FileOnFlush";
+                             }
                          });
 
 class PlayerPrefsLifecycle : public testing::Test {
@@ -336,22 +351,24 @@ TEST_F(PlayerPrefsLifecycle, DefaultPathFollowsTheXdgDataDirectory) {
 }
 
 // Checkpoints happen in the background: the log is folded into the database and restarted there,
-// so it stays small over many writes instead of growing with each one.
+// so it stays small over many writes instead of growing with each commit.
 TEST_F(PlayerPrefsLifecycle, BackgroundCheckpointsKeepTheLogSmall) {
     PlayerPrefs::SetCheckpointInterval(std::chrono::milliseconds(5));
     const std::string path = dir_.File("prefs.db");
     ASSERT_TRUE(PlayerPrefs::Open(path));
-    for (int frame = 0; frame < 300; ++frame) {
+    for (int frame = 0; frame < 120; ++frame) {
         for (int k = 0; k < 10; ++k) PlayerPrefs::SetInt("key" + std::to_string(k), frame);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the rest of a game frame
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));  // the rest of a game frame
     }
-    const auto stats = PlayerPrefs::GetCheckpointStats();
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const auto stats = PlayerPrefs::GetStats();
     EXPECT_GT(stats.checkpoints, 0u);
     EXPECT_GT(stats.walRestarts, 0u);
-    // 3000 commits of at least one 4 KiB page each make a 12 MiB log without checkpoints;
-    // with them it stays far below, even on a loaded machine.
-    EXPECT_LT(fs::file_size(path + "-wal"), 6u << 20);
-    EXPECT_EQ(PlayerPrefs::GetInt("key9"), 299);
+    // Each commit adds at least one 4 KiB page to the log; without checkpoints it would hold
+    // them all. With them it stays far below, even on a loaded machine.
+    ASSERT_GT(stats.transactions, 60u);
+    EXPECT_LT(fs::file_size(path + "-wal"), stats.transactions * 4096 / 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("key9"), 119);
     PlayerPrefs::Close();
     EXPECT_FALSE(fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0);
 }
@@ -359,12 +376,12 @@ TEST_F(PlayerPrefsLifecycle, BackgroundCheckpointsKeepTheLogSmall) {
 TEST_F(PlayerPrefsLifecycle, SaveAsksForACheckpointWithoutWaitingForTheInterval) {
     PlayerPrefs::SetCheckpointInterval(std::chrono::hours(1));
     ASSERT_TRUE(PlayerPrefs::Open(dir_.File("prefs.db")));
-    const auto start = PlayerPrefs::GetCheckpointStats().checkpoints;
+    const auto start = PlayerPrefs::GetStats().checkpoints;
     PlayerPrefs::SetInt("coins", 5);
     EXPECT_TRUE(PlayerPrefs::Save());
-    for (int i = 0; i < 500 && PlayerPrefs::GetCheckpointStats().checkpoints == start; ++i)
+    for (int i = 0; i < 500 && PlayerPrefs::GetStats().checkpoints == start; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GT(PlayerPrefs::GetCheckpointStats().checkpoints, start);
+    EXPECT_GT(PlayerPrefs::GetStats().checkpoints, start);
 }
 
 // Values that must agree go in one transaction. A write the file refuses part-way (here a
@@ -375,6 +392,7 @@ TEST_F(PlayerPrefsLifecycle, SetTogetherWritesEveryValueOrNone) {
     const std::string path = dir_.File("prefs.db");
     ASSERT_TRUE(PlayerPrefs::Open(path));
     PlayerPrefs::SetInt("UserCash", 400);
+    ASSERT_TRUE(PlayerPrefs::Save());
     auto sql = [&](const char* statement) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -393,6 +411,7 @@ TEST_F(PlayerPrefsLifecycle, SetTogetherWritesEveryValueOrNone) {
 
     LogCapture log;
     PlayerPrefs::SetTogether({{"UserCash", 250}, {"Factor", 0.6f}, {"Level", 2}, {"Price", 225}});
+    EXPECT_FALSE(PlayerPrefs::Save());
     EXPECT_EQ(stored(), nlohmann::json({{"UserCash", 400}}));
     EXPECT_EQ(PlayerPrefs::GetInt("UserCash"), 250);  // the run goes on with the new values
     EXPECT_EQ(PlayerPrefs::GetInt("Price"), 225);
