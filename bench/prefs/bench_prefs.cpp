@@ -1,26 +1,35 @@
 // Cost of a preference write, and how long a write can stall the frame thread.
 //
-//   bench_prefs                 both measurements; the stall run takes about 50 s
-//   bench_prefs --realtime      the stall run at the game's real cadence (about 400 s)
+//   bench_prefs                      everything; the stall run takes 400 s
+//   bench_prefs --stall-seconds=S    a stall run of S seconds (for a quick look while working)
+//   bench_prefs --benchmark_filter=Raw|SetInt   only the cost of a write
 //
-// 1. PlayerPrefs::SetInt against a bare prepared SQLite upsert with the same durability
-//    settings (WAL, synchronous=NORMAL, no automatic checkpoints; the bare loop checkpoints
-//    every 1000 writes outside the timed region). Target: at most 1.5 times the bare upsert.
+// 1. Cost of a write, against a bare prepared SQLite upsert in autocommit (WAL,
+//    synchronous=NORMAL, no automatic checkpoints; the bare loop checkpoints every 1000
+//    writes outside the timed region), whose write is in the log when the call returns:
+//    - PlayerPrefs::SetInt then Save(): the same durability when the call returns (the
+//      writer thread commits it, Save waits). Target: at most 1.5 times the bare upsert.
+//    - PlayerPrefs::SetInt alone: what the frame thread pays; durable within
+//      PlayerPrefs::kDurableWithin, committed in batches by the writer thread.
 //
-// 2. Frame stall: 20,000 writes at a steady cadence while the background checkpointer runs,
-//    each write timed on its own. The game writes about 50 times a second at most; the default
-//    run compresses the wall time 8-fold (400 writes a second) and shortens the checkpoint
-//    interval by the same factor (1 s -> 125 ms), so each checkpoint covers as many writes as
-//    in the game. The fsyncs themselves do not get faster, so the compressed run is the harsher
-//    one. Target: p99.9 at most 1 ms. A counting VFS also reports on which thread every fsync
-//    ran: none should run on the writing thread.
+// 2. Frame stall: the game's real cadence, 50 writes a second for 400 s (20,000 writes: ints,
+//    floats, strings and every tenth a SetTogether of four keys, as a purchase writes), with
+//    the writer and checkpoint threads running, each write timed on its own. Targets: p99.9 at
+//    most 1 ms, no write over 3 ms. A counting VFS reports on which thread every fsync ran:
+//    none may run on the frame thread. Each write over 1 ms is put down to its cause by the
+//    thread's context switches during the call: involuntary (the scheduler took the processor
+//    away; another program's load) or voluntary (the call itself waited for something). The
+//    writer's figures show the other side of the promise: the longest time from a write to
+//    its commit, against the 50 ms bound.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -39,8 +48,8 @@ using engine::PlayerPrefs;
 
 // --- A VFS that counts fsyncs by thread and forwards everything to the default VFS. -------
 
-std::atomic<std::thread::id> g_writerThread;
-std::atomic<uint64_t> g_syncsOnWriter{0};
+std::atomic<std::thread::id> g_frameThread;
+std::atomic<uint64_t> g_syncsOnFrame{0};
 std::atomic<uint64_t> g_syncsElsewhere{0};
 sqlite3_vfs* g_realVfs = nullptr;
 sqlite3_vfs g_countingVfs;
@@ -67,7 +76,7 @@ int CfTruncate(sqlite3_file* f, sqlite3_int64 s) {
     return Real(f)->pMethods->xTruncate(Real(f), s);
 }
 int CfSync(sqlite3_file* f, int flags) {
-    (std::this_thread::get_id() == g_writerThread.load() ? g_syncsOnWriter : g_syncsElsewhere)++;
+    (std::this_thread::get_id() == g_frameThread.load() ? g_syncsOnFrame : g_syncsElsewhere)++;
     return Real(f)->pMethods->xSync(Real(f), flags);
 }
 int CfFileSize(sqlite3_file* f, sqlite3_int64* s) {
@@ -186,6 +195,21 @@ void BM_PlayerPrefsSetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerPrefsSetInt)->MinTime(2.0);
 
+void BM_PlayerPrefsSetIntSaved(benchmark::State& state) {
+    TempStoreDir dir;
+    PlayerPrefs::SetCheckpointInterval(std::chrono::milliseconds(1000));
+    PlayerPrefs::Open(dir.path + "/prefs.db");
+    const auto keys = Keys(64);
+    int i = 0;
+    for (auto _ : state) {
+        PlayerPrefs::SetInt(keys[i & 63], i);
+        if (!PlayerPrefs::Save()) state.SkipWithError("Save failed");
+        ++i;
+    }
+    PlayerPrefs::Close();
+}
+BENCHMARK(BM_PlayerPrefsSetIntSaved)->MinTime(2.0);
+
 void Exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
@@ -228,61 +252,87 @@ BENCHMARK(BM_RawPreparedUpsert)->MinTime(2.0);
 
 // --- 2. Frame stall --------------------------------------------------------------------------
 
-bool g_realtime = false;
+constexpr double kRate = 50.0;  // writes a second, the game's busiest
+double g_stallSeconds = 400.0;
 
 struct StallResult {
     double p50 = 0, p99 = 0, p999 = 0, max = 0;  // microseconds
-    int over1ms = 0;
-    int over1msWaited = 0;  // of those, writes that waited for the checkpointer's lock
+    int over1ms = 0, over3ms = 0;
+    int over1msPreempted = 0;  // of those over 1 ms: the scheduler switched the thread out
+    int over1msWaited = 0;     // of those over 1 ms: the call itself blocked
     int writes = 0;
-    double rate = 0;
-    uint64_t checkpoints = 0, walRestarts = 0, lockWaits = 0, syncsOnWriter = 0, syncsElsewhere = 0;
+    double maxSaveMs = 0;
+    int saves = 0;
+    PlayerPrefs::Stats stats;
+    uint64_t syncsOnFrame = 0, syncsElsewhere = 0;
 };
 StallResult g_stall;
 
+struct Switches {
+    long voluntary = 0, involuntary = 0;
+};
+Switches ThreadSwitches() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return {u.ru_nvcsw, u.ru_nivcsw};
+}
+
 void BM_FrameStall(benchmark::State& state) {
-    const int kWrites = 20000;
-    const double rate = g_realtime ? 50.0 : 400.0;
-    const auto interval = std::chrono::milliseconds(g_realtime ? 1000 : 125);
+    const int writes = std::max(1, static_cast<int>(g_stallSeconds * kRate));
     TempStoreDir dir;
     for (auto _ : state) {
-        PlayerPrefs::SetCheckpointInterval(interval);
+        PlayerPrefs::SetCheckpointInterval(std::chrono::milliseconds(1000));
         PlayerPrefs::Open(dir.path + "/prefs.db");
         const auto keys = Keys(30);
         std::vector<double> micros;
-        micros.reserve(kWrites);
-        g_writerThread = std::this_thread::get_id();
-        g_syncsOnWriter = 0;
+        micros.reserve(writes);
+        int preempted = 0, waited = 0, saves = 0;
+        double maxSaveMs = 0;
+        g_frameThread = std::this_thread::get_id();
+        g_syncsOnFrame = 0;
         g_syncsElsewhere = 0;
-        int over1msWaited = 0;
-        uint64_t lastWaits = PlayerPrefs::GetCheckpointStats().lockWaits;
         const auto start = Clock::now();
-        const auto period = std::chrono::duration<double>(1.0 / rate);
-        for (int i = 0; i < kWrites; ++i) {
+        const auto period = std::chrono::duration<double>(1.0 / kRate);
+        for (int i = 0; i < writes; ++i) {
             std::this_thread::sleep_until(start +
                                           std::chrono::duration_cast<Clock::duration>(period * i));
             const std::string& key = keys[i % keys.size()];
+            const std::string text = "value " + std::to_string(i);
+            const Switches before = ThreadSwitches();
             const auto t0 = Clock::now();
-            switch (i % 3) {
-                case 0:
-                    PlayerPrefs::SetInt(key, i);
-                    break;
-                case 1:
-                    PlayerPrefs::SetFloat(key, static_cast<float>(i) * 0.5f);
-                    break;
-                default:
-                    PlayerPrefs::SetString(key, "value " + std::to_string(i));
-                    break;
+            if (i % 10 == 9) {
+                PlayerPrefs::SetTogether({{"UserCash", i},
+                                          {"UpgradeFactor_Car", 1.0f + static_cast<float>(i)},
+                                          {"SpeedLevel_Car", i / 10},
+                                          {"UpgradePrice_Car", i * 3}});
+            } else if (i % 3 == 0) {
+                PlayerPrefs::SetInt(key, i);
+            } else if (i % 3 == 1) {
+                PlayerPrefs::SetFloat(key, static_cast<float>(i) * 0.5f);
+            } else {
+                PlayerPrefs::SetString(key, text);
             }
-            micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-            const uint64_t waits = PlayerPrefs::GetCheckpointStats().lockWaits;  // untimed
-            if (micros.back() > 1000.0 && waits != lastWaits) ++over1msWaited;
-            lastWaits = waits;
+            const auto t1 = Clock::now();
+            const Switches after = ThreadSwitches();
+            micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            if (micros.back() > 1000.0) {
+                if (after.voluntary != before.voluntary) ++waited;
+                if (after.involuntary != before.involuntary) ++preempted;
+            }
+            if (i % 1000 == 999) {  // a pause every 20 s: Save() waits, by design
+                const auto s0 = Clock::now();
+                if (!PlayerPrefs::Save()) state.SkipWithError("Save failed");
+                maxSaveMs = std::max(
+                    maxSaveMs,
+                    std::chrono::duration<double, std::milli>(Clock::now() - s0).count());
+                ++saves;
+            }
         }
-        const auto stats = PlayerPrefs::GetCheckpointStats();
-        const uint64_t onWriter = g_syncsOnWriter.load();
-        const uint64_t elsewhere = g_syncsElsewhere.load();
-        g_writerThread = std::thread::id();
+        g_stall.syncsOnFrame = g_syncsOnFrame.load();
+        g_stall.syncsElsewhere = g_syncsElsewhere.load();
+        g_frameThread = std::thread::id();
+        PlayerPrefs::Save();
+        g_stall.stats = PlayerPrefs::GetStats();
         PlayerPrefs::Close();
 
         std::vector<double> sorted = micros;
@@ -296,23 +346,21 @@ void BM_FrameStall(benchmark::State& state) {
         g_stall.max = sorted.back();
         g_stall.over1ms = static_cast<int>(
             std::count_if(sorted.begin(), sorted.end(), [](double us) { return us > 1000.0; }));
-        g_stall.over1msWaited = over1msWaited;
-        g_stall.writes = kWrites;
-        g_stall.rate = rate;
-        g_stall.checkpoints = stats.checkpoints;
-        g_stall.walRestarts = stats.walRestarts;
-        g_stall.lockWaits = stats.lockWaits;
-        g_stall.syncsOnWriter = onWriter;
-        g_stall.syncsElsewhere = elsewhere;
+        g_stall.over3ms = static_cast<int>(
+            std::count_if(sorted.begin(), sorted.end(), [](double us) { return us > 3000.0; }));
+        g_stall.over1msPreempted = preempted;
+        g_stall.over1msWaited = waited;
+        g_stall.writes = writes;
+        g_stall.saves = saves;
+        g_stall.maxSaveMs = maxSaveMs;
         state.counters["p50_us"] = g_stall.p50;
         state.counters["p99_us"] = g_stall.p99;
         state.counters["p99.9_us"] = g_stall.p999;
         state.counters["max_us"] = g_stall.max;
         state.counters["over_1ms"] = g_stall.over1ms;
-        state.counters["checkpoints"] = static_cast<double>(stats.checkpoints);
-        state.counters["lock_waits"] = static_cast<double>(stats.lockWaits);
-        state.counters["fsyncs_on_writer"] = static_cast<double>(onWriter);
-        state.counters["fsyncs_elsewhere"] = static_cast<double>(elsewhere);
+        state.counters["fsyncs_on_frame"] = static_cast<double>(g_stall.syncsOnFrame);
+        state.counters["commit_lag_max_ms"] =
+            static_cast<double>(g_stall.stats.maxCommitLagUs) / 1000.0;
     }
 }
 BENCHMARK(BM_FrameStall)->Iterations(1)->Unit(benchmark::kSecond);
@@ -335,8 +383,17 @@ public:
 int main(int argc, char** argv) {
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--realtime") == 0) {
-            g_realtime = true;
+        const char* flag = "--stall-seconds=";
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
+            char* end = nullptr;
+            const double seconds = std::strtod(argv[i] + std::strlen(flag), &end);
+            if (end == argv[i] + std::strlen(flag) || *end != '\0' || !(seconds > 0) ||
+                seconds > 86400) {
+                std::fprintf(stderr, "bench_prefs: --stall-seconds wants seconds in (0, 86400], got %s\n",
+                             argv[i] + std::strlen(flag));
+                return 2;
+            }
+            g_stallSeconds = seconds;
         } else {
             args.push_back(argv[i]);
         }
@@ -350,36 +407,57 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\n");
-    auto find = [&](const std::string& prefix) {
+    auto find = [&](const std::string& name) {
         auto it = reporter.nsPerOp.begin();
-        while (it != reporter.nsPerOp.end() && it->first.rfind(prefix, 0) != 0) ++it;
+        while (it != reporter.nsPerOp.end() && it->first.rfind(name + "/", 0) != 0 &&
+               it->first != name)
+            ++it;
         return it;
     };
-    const auto prefs = find("BM_PlayerPrefsSetInt");
+    const auto frame = find("BM_PlayerPrefsSetInt");
+    const auto saved = find("BM_PlayerPrefsSetIntSaved");
     const auto raw = find("BM_RawPreparedUpsert");
-    if (prefs != reporter.nsPerOp.end() && raw != reporter.nsPerOp.end()) {
-        const double ratio = prefs->second / raw->second;
+    const auto none = reporter.nsPerOp.end();
+    if (saved != none && raw != none) {
+        const double ratio = saved->second / raw->second;
         std::printf(
-            "PlayerPrefs::SetInt %.2f us, bare prepared upsert %.2f us: ratio %.2fx "
-            "(target <= 1.5x) %s\n",
-            prefs->second / 1000, raw->second / 1000, ratio, ratio <= 1.5 ? "OK" : "OVER");
+            "Same durability (in the log on return): SetInt+Save %.2f us, bare prepared upsert "
+            "%.2f us: ratio %.2fx (target <= 1.5x) %s\n",
+            saved->second / 1000, raw->second / 1000, ratio, ratio <= 1.5 ? "OK" : "OVER");
+    }
+    if (frame != none && raw != none) {
+        std::printf(
+            "Frame thread: SetInt %.2f us (durable within %lld ms), %.1fx less than the bare "
+            "upsert\n",
+            frame->second / 1000, static_cast<long long>(PlayerPrefs::kDurableWithin.count()),
+            raw->second / frame->second);
     }
     if (g_stall.writes > 0) {
+        const auto& st = g_stall.stats;
+        const bool stallOk = g_stall.p999 <= 1000.0 && g_stall.over3ms == 0;
         std::printf(
-            "Frame stall: %d writes at %.0f/s%s: p50 %.1f us, p99 %.1f us, p99.9 %.1f us, "
-            "max %.1f us, %d over 1 ms (%d of them waited for the checkpointer's lock); p99.9 "
-            "target <= 1000 us %s\n",
-            g_stall.writes, g_stall.rate, g_realtime ? "" : " (8x compressed)", g_stall.p50,
-            g_stall.p99, g_stall.p999, g_stall.max, g_stall.over1ms, g_stall.over1msWaited,
-            g_stall.p999 <= 1000.0 ? "OK" : "OVER");
+            "Frame stall, real time: %d writes at %.0f/s over %.0f s: p50 %.1f us, p99 %.1f us, "
+            "p99.9 %.1f us, max %.1f us; %d over 1 ms (%d preempted by the scheduler, %d "
+            "waited), %d over 3 ms; target p99.9 <= 1000 us and none over 3 ms: %s\n",
+            g_stall.writes, kRate, g_stall.writes / kRate, g_stall.p50, g_stall.p99, g_stall.p999,
+            g_stall.max, g_stall.over1ms, g_stall.over1msPreempted, g_stall.over1msWaited,
+            g_stall.over3ms, stallOk ? "OK" : "OVER");
+        std::printf("  fsyncs on the frame thread %llu (target 0: %s), on other threads %llu\n",
+                    static_cast<unsigned long long>(g_stall.syncsOnFrame),
+                    g_stall.syncsOnFrame == 0 ? "OK" : "OVER",
+                    static_cast<unsigned long long>(g_stall.syncsElsewhere));
         std::printf(
-            "  background checkpoints %llu (log restarted there %llu); writes that waited for "
-            "its lock %llu; fsyncs on the writing thread %llu, on other threads %llu\n",
-            static_cast<unsigned long long>(g_stall.checkpoints),
-            static_cast<unsigned long long>(g_stall.walRestarts),
-            static_cast<unsigned long long>(g_stall.lockWaits),
-            static_cast<unsigned long long>(g_stall.syncsOnWriter),
-            static_cast<unsigned long long>(g_stall.syncsElsewhere));
+            "  writer: %llu writes in %llu transactions, longest write-to-commit %.1f ms, %llu "
+            "later than the %lld ms bound (%s), %llu failed commits; checkpoints %llu (log "
+            "restarted there %llu); Save() at %d pauses: longest %.2f ms\n",
+            static_cast<unsigned long long>(st.writesCommitted),
+            static_cast<unsigned long long>(st.transactions), st.maxCommitLagUs / 1000.0,
+            static_cast<unsigned long long>(st.writesOverBound),
+            static_cast<long long>(PlayerPrefs::kDurableWithin.count()),
+            st.writesOverBound == 0 ? "OK" : "OVER",
+            static_cast<unsigned long long>(st.failedCommits),
+            static_cast<unsigned long long>(st.checkpoints),
+            static_cast<unsigned long long>(st.walRestarts), g_stall.saves, g_stall.maxSaveMs);
     }
     return 0;
 }

@@ -289,16 +289,25 @@ void PrefsWriter::Committed(size_t count) {
 }
 
 bool PrefsWriter::Transaction(size_t count, std::string& error) {
-    bool ok = Exec(db_, "BEGIN IMMEDIATE") == SQLITE_OK;
-    for (size_t i = 0; ok && i < count; ++i) {
+    // One statement per key however often it was written: a writer that fell behind catches up.
+    bool clearAll = false;
+    std::map<std::string_view, const std::optional<PrefsValue>*> newest;
+    for (size_t i = 0; i < count; ++i) {
         const Pending& p = pending_[i];
         if (p.clearAll) {
-            ok = sqlite3_step(clear_) == SQLITE_DONE;
-            sqlite3_reset(clear_);
+            newest.clear();
+            clearAll = true;
         }
-        for (auto it = p.changes.begin(); ok && it != p.changes.end(); ++it) {
-            ok = (it->second ? Upsert(it->first, *it->second) : Remove(it->first)) == SQLITE_DONE;
-        }
+        for (const auto& [key, value] : p.changes) newest[key] = &value;
+    }
+    bool ok = Exec(db_, "BEGIN IMMEDIATE") == SQLITE_OK;
+    if (ok && clearAll) {
+        ok = sqlite3_step(clear_) == SQLITE_DONE;
+        sqlite3_reset(clear_);
+    }
+    for (auto it = newest.begin(); ok && it != newest.end(); ++it) {
+        const std::optional<PrefsValue>& value = *it->second;
+        ok = (value ? Upsert(it->first, *value) : Remove(it->first)) == SQLITE_DONE;
     }
     if (ok) ok = Exec(db_, "COMMIT") == SQLITE_OK;
     if (!ok) {

@@ -1,9 +1,15 @@
-// A town killed (SIGKILL) while cash flows into a stall keeps every payment it acknowledged:
-// each step's amount is in the store before the step returns.
+// A town killed (SIGKILL) while cash flows into a stall keeps the payments the store promised:
+// every step acknowledged at least PlayerPrefs::kDurableWithin before the kill, and nothing torn.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -45,16 +51,31 @@ TEST_P(StallKillTest, EveryAcknowledgedPaymentSurvivesTheKill) {
         }
     }
     close(fds[1]);
-    int acks = 0, lastPaid = 0, paid = 0;
-    while (read(fds[0], &paid, sizeof paid) == sizeof paid) {
-        lastPaid = paid;
-        if (++acks == GetParam()) kill(pid, SIGKILL);
+    // The kill comes GetParam() ms after the first acknowledgement. An acknowledgement is timed
+    // when it is read, later than it was sent, so the check asks for no more than was promised.
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<int, Clock::time_point>> acks;
+    std::optional<Clock::time_point> killAt;
+    for (int paid = 0;;) {
+        if (!killAt && !acks.empty() &&
+            Clock::now() >= acks.front().second + std::chrono::milliseconds(GetParam())) {
+            killAt = Clock::now();
+            kill(pid, SIGKILL);
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, killAt || acks.empty() ? -1 : 1) <= 0) continue;
+        if (read(fds[0], &paid, sizeof paid) != sizeof paid) break;
+        acks.emplace_back(paid, Clock::now());
     }
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    ASSERT_GE(acks, GetParam());
+    ASSERT_TRUE(killAt);
+    int lastPaid = 0;
+    for (const auto& [paid, readAt] : acks) {
+        if (readAt + PlayerPrefs::kDurableWithin <= *killAt) lastPaid = paid;
+    }
 
     PlayerPrefs::SetCheckpointInterval(std::chrono::milliseconds(1000));
     ASSERT_TRUE(PlayerPrefs::Open(path));
@@ -67,6 +88,6 @@ TEST_P(StallKillTest, EveryAcknowledgedPaymentSurvivesTheKill) {
     EXPECT_LE(total, kCash + 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(KillPoints, StallKillTest, testing::Values(1, 50, 500));
+INSTANTIATE_TEST_SUITE_P(KillAfterMs, StallKillTest, testing::Values(0, 80, 400));
 
 }  // namespace

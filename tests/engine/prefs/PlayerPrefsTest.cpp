@@ -396,6 +396,7 @@ TEST_F(PlayerPrefsLifecycle, SetTogetherWritesEveryValueOrNone) {
     auto sql = [&](const char* statement) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);  // the store's threads hold the lock now and then
         char* error = nullptr;
         EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, &error), SQLITE_OK) << error;
         sqlite3_free(error);

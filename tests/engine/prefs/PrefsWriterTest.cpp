@@ -64,6 +64,7 @@ TEST_F(PrefsWriterThread, AWriteReturnsWhileTheFileIsLockedAndLandsOnceItIsFree)
     LogCapture log;
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);  // the checkpointer may hold the lock for a moment
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     PlayerPrefs::SetInt("UserCash", 250);
