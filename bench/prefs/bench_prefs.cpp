@@ -322,9 +322,9 @@ void BM_FrameStall(benchmark::State& state) {
             if (i % 1000 == 999) {  // a pause every 20 s: Save() waits, by design
                 const auto s0 = Clock::now();
                 if (!PlayerPrefs::Save()) state.SkipWithError("Save failed");
-                maxSaveMs = std::max(
-                    maxSaveMs,
-                    std::chrono::duration<double, std::milli>(Clock::now() - s0).count());
+                maxSaveMs =
+                    std::max(maxSaveMs,
+                             std::chrono::duration<double, std::milli>(Clock::now() - s0).count());
                 ++saves;
             }
         }
@@ -389,7 +389,8 @@ int main(int argc, char** argv) {
             const double seconds = std::strtod(argv[i] + std::strlen(flag), &end);
             if (end == argv[i] + std::strlen(flag) || *end != '\0' || !(seconds > 0) ||
                 seconds > 86400) {
-                std::fprintf(stderr, "bench_prefs: --stall-seconds wants seconds in (0, 86400], got %s\n",
+                std::fprintf(stderr,
+                             "bench_prefs: --stall-seconds wants seconds in (0, 86400], got %s\n",
                              argv[i] + std::strlen(flag));
                 return 2;
             }

@@ -8,8 +8,7 @@
 //   Writes land in the order they were made, and a SetTogether group whole or not at all.
 // - Save() (pause, quit) waits until every write made before it is committed.
 // - The fsyncs that make the log durable against power loss (checkpoints) run on another
-//   background thread, at the latest a checkpoint interval (1 s) after a write, and soon after
-//   a Save().
+//   background thread, about a checkpoint interval (1 s) after a write and soon after a Save().
 // On platforms without threads (WriteMode::OnFlush) writes are committed at Flush(), which the
 // main loop calls once a frame, and at Save().
 //
@@ -24,8 +23,8 @@
 // safe but waits for the main thread's call to finish.
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>

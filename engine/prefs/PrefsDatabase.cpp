@@ -408,7 +408,8 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenMemory() {
     if (!db) return nullptr;
     Exec(db, kCreateSchema);
     std::unique_ptr<PrefsDatabase> store(new PrefsDatabase(db, {}, false));
-    if (!store->Prepare() || !store->StartWriter(PrefsWriter::Mode::Immediate, nullptr))
+    std::string error;
+    if (!store->Prepare() || !store->StartWriter(PrefsWriter::Mode::Immediate, nullptr, error))
         return nullptr;
     return store;
 }
@@ -427,7 +428,8 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
             Exec(db, kCreateSchema);
         }
         std::unique_ptr<PrefsDatabase> store(new PrefsDatabase(db, {}, false));
-        if (!store->Prepare() || !store->StartWriter(PrefsWriter::Mode::Immediate, nullptr))
+        std::string error;
+        if (!store->Prepare() || !store->StartWriter(PrefsWriter::Mode::Immediate, nullptr, error))
             return std::unique_ptr<PrefsDatabase>();
         return store;
     };
@@ -540,8 +542,10 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
             mode = PrefsWriter::Mode::OnFlush;
         if (mode != PrefsWriter::Mode::Background) {
             // One thread does everything; SQLite checkpoints when a commit makes the log long.
-            store->StartWriter(mode, nullptr);
-            return store;
+            std::string error;
+            if (store->StartWriter(mode, nullptr, error)) return store;
+            store.reset();
+            return inMemory(nullptr, false, "PlayerPrefs: cannot use " + path + " (" + error + ")");
         }
         // The writer's connection: commits and the fsyncs of a restarted log never happen on
         // the connection the reads use. Checkpoints belong to the checkpointer's thread; the
@@ -554,8 +558,10 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
             Debug::LogWarning("PlayerPrefs: cannot open a connection for the writer thread (" +
                               ErrorText(writes.db, opened) +
                               "); writes are committed on the calling thread");
-            store->StartWriter(PrefsWriter::Mode::Immediate, nullptr);
-            return store;
+            std::string error;
+            if (store->StartWriter(PrefsWriter::Mode::Immediate, nullptr, error)) return store;
+            store.reset();
+            return inMemory(nullptr, false, "PlayerPrefs: cannot use " + path + " (" + error + ")");
         }
         sqlite3_extended_result_codes(writes.db, 1);
         sqlite3_busy_handler(writes.db, WaitBriefly, &store->lockWaits_);
@@ -563,8 +569,7 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
         sqlite3_wal_autocheckpoint(writes.db, 0);
         store->checkpointer_ = std::make_unique<PrefsCheckpointer>(path, checkpointInterval);
         sqlite3_wal_hook(writes.db, OnWalCommit, store->checkpointer_.get());
-        if (!store->StartWriter(mode, writes.Release())) {
-            const std::string error = sqlite3_errmsg(store->db_);
+        if (std::string error; !store->StartWriter(mode, writes.Release(), error)) {
             store.reset();
             return inMemory(nullptr, false, "PlayerPrefs: cannot use " + path + " (" + error + ")");
         }
@@ -572,10 +577,12 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
     }
 }
 
-bool PrefsDatabase::StartWriter(PrefsWriter::Mode mode, sqlite3* db) {
+bool PrefsDatabase::StartWriter(PrefsWriter::Mode mode, sqlite3* db, std::string& error) {
     writer_ = std::make_unique<PrefsWriter>(mode, db ? db : db_, db != nullptr, Where(),
                                             checkpointer_.get());
-    return writer_->ok();
+    if (writer_->ok()) return true;
+    error = sqlite3_errmsg(db ? db : db_);
+    return false;
 }
 
 PrefsDatabase::ReadResult PrefsDatabase::ReadFile(const std::string& path, std::string& json,

@@ -77,8 +77,8 @@ private:
     PrefsDatabase(sqlite3* db, std::string path, bool persistent);
     bool Prepare();
     // The writer commits on `db` (owned, a second connection to the file) or, when null, on
-    // the connection of the reads. False when its statements cannot be prepared.
-    bool StartWriter(PrefsWriter::Mode mode, sqlite3* db);
+    // the connection of the reads. False, with `error`, when its statements cannot be prepared.
+    bool StartWriter(PrefsWriter::Mode mode, sqlite3* db, std::string& error);
     void ReportReadFailure();
     std::string Where() const;
 

@@ -30,11 +30,7 @@ int Exec(sqlite3* db, const char* sql) {
 
 PrefsWriter::PrefsWriter(Mode mode, sqlite3* db, bool ownsDb, std::string where,
                          PrefsCheckpointer* checkpointer)
-    : mode_(mode),
-      db_(db),
-      ownsDb_(ownsDb),
-      where_(std::move(where)),
-      checkpointer_(checkpointer) {
+    : mode_(mode), db_(db), ownsDb_(ownsDb), where_(std::move(where)), checkpointer_(checkpointer) {
     struct {
         sqlite3_stmt** stmt;
         const char* sql;
@@ -47,8 +43,8 @@ PrefsWriter::PrefsWriter(Mode mode, sqlite3* db, bool ownsDb, std::string where,
     };
     ok_ = db_ != nullptr;
     for (const auto& s : statements) {
-        if (ok_ && sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt,
-                                      nullptr) != SQLITE_OK)
+        if (ok_ && sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) !=
+                       SQLITE_OK)
             ok_ = false;
     }
     if (ok_ && mode_ == Mode::Background) thread_ = std::thread([this] { Run(); });
@@ -82,9 +78,11 @@ void PrefsWriter::Write(std::vector<Change> changes, bool clearAll) {
     }
     switch (mode_) {
         case Mode::Background:
-            // Only the first write after the thread took the queue needs to wake it; the lock
-            // is held by the thread only around its waits, never during a commit.
-            if (!wake_.exchange(true)) {
+            // Only the first write after the thread went to sleep wakes it; while writes keep
+            // coming it looks at the queue by itself. The lock is held by the thread only
+            // around its waits, never during a commit. (Both flags are sequentially
+            // consistent: either this sees the thread idle, or the thread sees the write.)
+            if (!wake_.exchange(true) && idle_.load()) {
                 { std::lock_guard lock(mutex_); }
                 work_.notify_one();
             }
@@ -190,24 +188,30 @@ PrefsWriter::Stats PrefsWriter::stats() const {
 
 void PrefsWriter::Run() {
     std::unique_lock lock(mutex_);
+    const auto urgent = [&] { return stop_ || saveRequests_ != saveServed_; };
+    const auto woken = [&] { return urgent() || wake_.load(); };
+    Clock::time_point lastWrite{};
     for (;;) {
-        auto woken = [&] { return stop_ || wake_.load() || saveRequests_ != saveServed_; };
-        if (failing_) {
-            // Changes a failed commit left wait for a retry even when nothing new comes.
-            work_.wait_until(lock, lastAttempt_ + kRetryInterval, woken);
+        if (Clock::now() - lastWrite < kStayAwake) {
+            work_.wait_for(lock, kPoll, urgent);
         } else {
-            work_.wait(lock, woken);
-        }
-        // The rest of the frame's writes join this batch, unless someone waits for it.
-        if (!stop_ && saveRequests_ == saveServed_) {
-            work_.wait_for(lock, kGather, [&] { return stop_ || saveRequests_ != saveServed_; });
+            idle_.store(true);
+            if (failing_) {
+                // Changes a failed commit left wait for a retry even when nothing new comes.
+                work_.wait_until(lock, lastAttempt_ + kRetryInterval, woken);
+            } else {
+                work_.wait(lock, woken);
+            }
+            idle_.store(false);
+            // The rest of the frame's writes join this batch, unless someone waits for it.
+            if (!urgent()) work_.wait_for(lock, kGather, urgent);
         }
         const bool stopping = stop_;
         const uint64_t saves = saveRequests_;
         const bool awaited = saves != saveServed_;
         lock.unlock();
-        wake_.store(false);  // before taking the queue: a write after this wakes us again
-        Cycle(awaited || stopping);
+        wake_.store(false);  // before taking the queue: a write after this is seen next time
+        if (Cycle(awaited || stopping)) lastWrite = Clock::now();
         lock.lock();
         saveServed_ = saves;
         served_.notify_all();
@@ -242,17 +246,18 @@ bool PrefsWriter::Take() {
     return any;
 }
 
-void PrefsWriter::Cycle(bool retry) {
+bool PrefsWriter::Cycle(bool retry) {
+    if (!ok_) return false;
     const bool fresh = Take();
-    if (pending_.empty()) return;
-    if (!fresh && !retry && Clock::now() - lastAttempt_ < kRetryInterval) return;
+    if (pending_.empty()) return fresh;
+    if (!fresh && !retry && Clock::now() - lastAttempt_ < kRetryInterval) return false;
     ApplyLimit();
     lastAttempt_ = Clock::now();
     std::string error;
     if (Transaction(pending_.size(), error)) {
         Committed(pending_.size());
         ReportRecovered();
-        return;
+        return fresh;
     }
     failedAttempts_.fetch_add(1);
     // Whatever came before the write that fails still goes in, in order.
@@ -261,10 +266,11 @@ void PrefsWriter::Cycle(bool retry) {
         while (!pending_.empty() && Transaction(1, ignored)) Committed(1);
         if (pending_.empty()) {
             ReportRecovered();
-            return;
+            return fresh;
         }
     }
     ReportFailure(error);
+    return fresh;
 }
 
 void PrefsWriter::Committed(size_t count) {

@@ -10,8 +10,10 @@
 // Where the commit side runs is the mode:
 // - Background: a thread of its own, on a connection of its own. The writing thread never takes
 //   a lock that the commit side holds while it works on the file: handing a write over is an
-//   atomic push, plus a notify when the thread is idle. A write is committed within
-//   kDurableWithin, normally within a few milliseconds.
+//   atomic push. Only the first write after a quiet second wakes the thread (a notify); while
+//   writes keep coming the thread looks at the queue every kPoll, so the writing thread makes
+//   no system call at all. A write is committed within kDurableWithin, normally within a few
+//   milliseconds.
 // - OnFlush: platforms without threads. The caller commits at Commit() (the main loop calls it
 //   once a frame) and at Save(); nothing touches the file in between.
 // - Immediate: each write commits inside the call; for the in-memory store, which has no disk.
@@ -53,9 +55,13 @@ public:
     // process being killed) this long after the call at the latest, given the thread gets the
     // processor. Power loss needs the checkpoint after it (PrefsCheckpointer).
     static constexpr std::chrono::milliseconds kDurableWithin{50};
-    // The thread waits this long after the first write of a batch for the rest of a frame's
-    // writes, so that one frame's writes share one transaction.
+    // Woken by a write, the thread waits this long for the rest of the frame's writes, so that
+    // one frame's writes share one transaction.
     static constexpr std::chrono::milliseconds kGather{2};
+    // After a write, the thread looks at the queue this often for this long before it sleeps
+    // until a write wakes it again.
+    static constexpr std::chrono::milliseconds kPoll{4};
+    static constexpr std::chrono::milliseconds kStayAwake{1000};
     static constexpr std::chrono::milliseconds kRetryInterval{1000};
 
     struct Change {
@@ -128,8 +134,9 @@ private:
 
     void Prune();
     void Run();
-    // Takes the queue and commits; `retry`: also when only earlier failed changes wait.
-    void Cycle(bool retry);
+    // Takes the queue and commits; `retry`: also when only earlier failed changes wait. True
+    // when there were new writes.
+    bool Cycle(bool retry);
     bool Take();
     // Commits pending_[0, count) in one transaction.
     bool Transaction(size_t count, std::string& error);
@@ -161,6 +168,7 @@ private:
     std::atomic<Batch*> queue_{nullptr};   // newest first
     std::atomic<uint64_t> committed_{0};   // every write up to this one is in the file
     std::atomic<bool> wake_{false};        // the thread has a batch to take (or is taking it)
+    std::atomic<bool> idle_{false};        // the thread sleeps until a write wakes it
     std::atomic<int64_t> limitBytes_{-1};  // -1: no change asked for
     std::mutex mutex_;                     // never held while the file is worked on
     std::condition_variable work_;         // the thread waits here

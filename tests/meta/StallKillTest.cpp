@@ -76,6 +76,9 @@ TEST_P(StallKillTest, EveryAcknowledgedPaymentSurvivesTheKill) {
     for (const auto& [paid, readAt] : acks) {
         if (readAt + PlayerPrefs::kDurableWithin <= *killAt) lastPaid = paid;
     }
+    if (GetParam() >= 400) {
+        EXPECT_GT(lastPaid, 0) << "nothing promised, nothing checked";
+    }
 
     PlayerPrefs::SetCheckpointInterval(std::chrono::milliseconds(1000));
     ASSERT_TRUE(PlayerPrefs::Open(path));

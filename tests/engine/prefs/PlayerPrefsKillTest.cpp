@@ -128,8 +128,8 @@ Round RunAndKill(const std::string& path, Mode mode, std::chrono::microseconds k
     for (;;) {
         const auto now = Clock::now();
         // The child gets a minute to start: a loaded machine is slow, not broken.
-        const auto deadline = acks.empty() ? started + std::chrono::seconds(60)
-                                           : acks.front().readAt + killAfter;
+        const auto deadline =
+            acks.empty() ? started + std::chrono::seconds(60) : acks.front().readAt + killAfter;
         if (!killAt && now >= deadline) {
             killAt = Clock::now();
             kill(pid, SIGKILL);
