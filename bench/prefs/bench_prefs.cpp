@@ -20,7 +20,7 @@
 //    thread's context switches during the call: involuntary (the scheduler took the processor
 //    away; another program's load) or voluntary (the call itself waited for something). The
 //    writer's figures show the other side of the promise: the longest time from a write to
-//    its commit, against the 50 ms bound.
+//    its commit, against the bound (PlayerPrefs::kDurableWithin).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>

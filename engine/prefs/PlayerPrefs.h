@@ -4,7 +4,8 @@
 // A write never waits for the disk on the calling (frame) thread. It is visible to every read of
 // this process at once, and a writer commits it to the file's write-ahead log in the background,
 // batched with the writes around it (PrefsWriter):
-// - Every Set* that returned at least kDurableWithin (50 ms) ago survives a killed process.
+// - Every Set* that returned at least kDurableWithin (200 ms) ago survives a killed process;
+//   a commit normally lands within a few milliseconds.
 //   Writes land in the order they were made, and a SetTogether group whole or not at all.
 // - Save() (pause, quit) waits until every write made before it is committed.
 // - The fsyncs that make the log durable against power loss (checkpoints) run on another
@@ -35,7 +36,7 @@ namespace engine {
 class PlayerPrefs {
 public:
     // The durability promise of the Background mode (see above).
-    static constexpr std::chrono::milliseconds kDurableWithin{50};
+    static constexpr std::chrono::milliseconds kDurableWithin{200};
 
     // Reads give the default when the key is absent or holds a value of another type.
     static int GetInt(std::string_view key, int defaultValue = 0);

@@ -52,9 +52,12 @@ public:
     enum class Mode { Background, OnFlush, Immediate };
 
     // The promise of the Background mode: a write that returned is in the file (it survives the
-    // process being killed) this long after the call at the latest, given the thread gets the
-    // processor. Power loss needs the checkpoint after it (PrefsCheckpointer).
-    static constexpr std::chrono::milliseconds kDurableWithin{50};
+    // process being killed) this long after the call at the latest. A commit normally lands
+    // within a few milliseconds; the bound leaves room for a loaded machine, where the thread
+    // waits for the processor and the commit for the kernel to take its pages (up to 92 ms
+    // seen with every core taken three times over and a build writing to the disk). Power loss
+    // needs the checkpoint after it (PrefsCheckpointer).
+    static constexpr std::chrono::milliseconds kDurableWithin{200};
     // Woken by a write, the thread waits this long for the rest of the frame's writes, so that
     // one frame's writes share one transaction.
     static constexpr std::chrono::milliseconds kGather{2};

@@ -76,7 +76,7 @@ TEST_P(StallKillTest, EveryAcknowledgedPaymentSurvivesTheKill) {
     for (const auto& [paid, readAt] : acks) {
         if (readAt + PlayerPrefs::kDurableWithin <= *killAt) lastPaid = paid;
     }
-    if (GetParam() >= 400) {
+    if (GetParam() >= 300) {
         EXPECT_GT(lastPaid, 0) << "nothing promised, nothing checked";
     }
 
@@ -91,6 +91,6 @@ TEST_P(StallKillTest, EveryAcknowledgedPaymentSurvivesTheKill) {
     EXPECT_LE(total, kCash + 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(KillAfterMs, StallKillTest, testing::Values(0, 80, 400));
+INSTANTIATE_TEST_SUITE_P(KillAfterMs, StallKillTest, testing::Values(0, 300, 700));
 
 }  // namespace

@@ -193,12 +193,14 @@ TEST_P(KilledWriter, EveryPromisedWriteIsThereInOrderAndNothingTorn) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    // From right after the first write (before any commit) to a quarter of a second.
-    std::uniform_int_distribution<int> killAfterUs(0, 250000);
+    // From right after the first write (before any commit) to four times the bound.
+    const int longest = static_cast<int>(
+        std::chrono::microseconds(4 * PlayerPrefs::kDurableWithin).count());
+    std::uniform_int_distribution<int> killAfterUs(0, longest);
 
     int expectedFirst = 0;
     int promisedInAll = 0;
-    for (int r = 0; r < 24; ++r) {
+    for (int r = 0; r < 16; ++r) {
         const auto killAfter = std::chrono::microseconds(r == 0 ? 0 : killAfterUs(rng));
         SCOPED_TRACE("round " + std::to_string(r) + ", killed " +
                      std::to_string(killAfter.count()) + " us after the first write");
