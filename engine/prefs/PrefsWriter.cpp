@@ -210,7 +210,9 @@ void PrefsWriter::Run() {
         const uint64_t saves = saveRequests_;
         const bool awaited = saves != saveServed_;
         lock.unlock();
-        wake_.store(false);  // before taking the queue: a write after this is seen next time
+        // Before taking the queue: a write after this is seen next time. An exchange, so that
+        // the writes that set the flag are visible to Take().
+        wake_.exchange(false);
         if (Cycle(awaited || stopping)) lastWrite = Clock::now();
         lock.lock();
         saveServed_ = saves;
