@@ -70,6 +70,9 @@ struct Page {
     int racing = -1;
 
     void AfterFrame() {
+        // Without threads the store commits at this flush point: the frame's writes are one
+        // batch, which the save check below then hands to the page.
+        engine::PlayerPrefs::Flush();
         save.Check();
         const bool race = InRace();
         if (static_cast<int>(race) != racing) {
