@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteArt.h"
 #include "tests/dino_race/ui/DinoUiFixture.h"
+#include "tests/support/UiLayoutChecks.h"
 
 namespace {
 
@@ -24,17 +25,8 @@ void ExpectOnScreenAndApart(engine::GameObject* root, int w, int h) {
     for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) {
         const engine::UiRect r = b->GetComponent<engine::RectTransform>()->screenRect();
         SCOPED_TRACE(b->gameObject()->name);
-        EXPECT_GE(r.x, -0.5f);
-        EXPECT_GE(r.y, -0.5f);
-        EXPECT_LE(r.x + r.width, w + 0.5f);
-        EXPECT_LE(r.y + r.height, h + 0.5f);
         EXPECT_GE(r.width, 0.05f * std::min(w, h)) << "large enough for a finger";
-        for (const engine::UiRect& o : rects) {
-            const bool apart = r.x >= o.x + o.width || o.x >= r.x + r.width ||
-                               r.y >= o.y + o.height || o.y >= r.y + r.height;
-            EXPECT_TRUE(apart) << "overlaps another control";
-        }
-        rects.push_back(r);
+        test::ExpectOnScreenAndApart(r, w, h, rects);
     }
     EXPECT_FALSE(rects.empty());
 }

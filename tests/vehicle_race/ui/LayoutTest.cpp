@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteArt.h"
 #include "engine/ui/Text.h"
+#include "tests/support/UiLayoutChecks.h"
 #include "tests/vehicle_race/ui/RaceUiFixture.h"
 #include "vehicle_race/NewLevelDataSO.h"
 #include "vehicle_race/RaceContent.h"
@@ -46,16 +47,7 @@ TEST_F(Layout, EveryControlIsOnScreenAndApartAtEveryWindowShape) {
             for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) {
                 const engine::UiRect r = b->GetComponent<engine::RectTransform>()->screenRect();
                 SCOPED_TRACE(b->name());
-                EXPECT_GE(r.x, -0.5f);
-                EXPECT_GE(r.y, -0.5f);
-                EXPECT_LE(r.x + r.width, sc.w + 0.5f);
-                EXPECT_LE(r.y + r.height, sc.h + 0.5f);
-                for (const engine::UiRect& o : rects) {
-                    const bool apart = r.x >= o.x + o.width || o.x >= r.x + r.width ||
-                                       r.y >= o.y + o.height || o.y >= r.y + r.height;
-                    EXPECT_TRUE(apart) << "overlaps another control";
-                }
-                rects.push_back(r);
+                test::ExpectOnScreenAndApart(r, sc.w, sc.h, rects);
             }
             EXPECT_FALSE(rects.empty());
         }
@@ -107,16 +99,7 @@ TEST_F(Layout, NineAndTenFormsStayApartOnScreenAndClearOfTheBanner) {
                         const engine::UiRect r =
                             b->GetComponent<engine::RectTransform>()->screenRect();
                         SCOPED_TRACE(b->name());
-                        EXPECT_GE(r.x, -0.5f);
-                        EXPECT_GE(r.y, -0.5f);
-                        EXPECT_LE(r.x + r.width, sc.w + 0.5f);
-                        EXPECT_LE(r.y + r.height, sc.h + 0.5f);
-                        for (const engine::UiRect& o : rects) {
-                            const bool apart = r.x >= o.x + o.width || o.x >= r.x + r.width ||
-                                               r.y >= o.y + o.height || o.y >= r.y + r.height;
-                            EXPECT_TRUE(apart) << "overlaps another control";
-                        }
-                        rects.push_back(r);
+                        test::ExpectOnScreenAndApart(r, sc.w, sc.h, rects);
                         if (b->GetComponent<ShapeTransfromButtonHandler>()) {
                             ++formButtons;
                             // 150 of the 1080-wide layout: about 14 mm on a phone.
