@@ -164,7 +164,7 @@ void StartLoad(const std::shared_ptr<BannerState>& self, uint64_t seq, bool refr
         }
         if (!refresh) sim::AdScreen::SetViewVisible(self->view, !hidden);
         sim::LogAdRecord(refresh ? "refresh" : "load", LogName(self->Kind()),
-                         {{"adUnit", self->unit}});
+                         outcome.Record({{"adUnit", self->unit}}));
         self->loadedEvent.Invoke();
         self->CheckImpression();
         ScheduleRefresh(self, seq);

@@ -141,7 +141,7 @@ void FullScreenAd::LoadAd(std::shared_ptr<FullScreenAd> ad,
             ad->loadedAt_ = sim::SimScheduler::Now();
             ad->response_ = detail::MakeResponseInfo(ad->unit_);
         }
-        sim::LogAdRecord("load", name, {{"adUnit", ad->unit_}});
+        sim::LogAdRecord("load", name, outcome.Record({{"adUnit", ad->unit_}}));
         done(std::nullopt);
     });
 }

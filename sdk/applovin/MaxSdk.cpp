@@ -281,7 +281,7 @@ void StartViewLoad(const std::string& unit, bool mrec, uint64_t seq, bool refres
             return;
         }
         sim::LogAdRecord(refresh ? "refresh" : "load", LogName(format),
-                         {{"adUnit", unit}, {"network", info.NetworkName}});
+                         outcome.Record({{"adUnit", unit}, {"network", info.NetworkName}}));
         if (show) sim::AdScreen::SetViewVisible(view, true);
         ViewLoaded(mrec).Invoke(unit, info);
         if (show) CheckViewImpression(unit, mrec);
@@ -420,7 +420,7 @@ void LoadFull(const std::string& unit, bool rewarded) {
             return;
         }
         sim::LogAdRecord("load", LogName(format),
-                         {{"adUnit", unit}, {"network", info.NetworkName}});
+                         outcome.Record({{"adUnit", unit}, {"network", info.NetworkName}}));
         (rewarded ? MaxSdkCallbacks::Rewarded::OnAdLoadedEvent
                   : MaxSdkCallbacks::Interstitial::OnAdLoadedEvent)
             .Invoke(unit, info);

@@ -6,6 +6,7 @@
 #include "engine/core/StaticReset.h"
 #include "engine/platform/Application.h"
 #include "sdk/common/SimConfig.h"
+#include "sdk/sim/AdConsent.h"
 
 namespace sdk::sim {
 namespace {
@@ -53,6 +54,7 @@ LoadOutcome LoadOutcomes::Next(const std::string& network, const std::string& un
                                const NetworkSimConfig& config, const LoadErrorCodes& codes) {
     LoadOutcome out;
     out.seconds = config.LoadSecondsFor(unit);
+    out.nonPersonalised = NonPersonalisedAds();
     if (unit.empty()) {
         out.error = codes.invalidRequest;
         out.seconds = 0;
@@ -71,6 +73,12 @@ LoadOutcome LoadOutcomes::Next(const std::string& network, const std::string& un
     const double x = Draw(network, unit, config.seed);
     if (!(x < rate)) out.error = codes.noFill;
     return out;
+}
+
+LogParams LoadOutcome::Record(LogParams params) const {
+    // Only the exception is marked, as a real request carries its "npa" flag.
+    if (nonPersonalised) params.push_back({"nonPersonalised", true});
+    return params;
 }
 
 void LoadOutcomes::Reset() {

@@ -4,13 +4,20 @@
 #include <optional>
 #include <string>
 
+#include "sdk/common/EventLog.h"
 #include "sdk/sim/AdSimConfig.h"
 
 namespace sdk::sim {
 
+using sdk::LogParams;
+
 struct LoadOutcome {
     std::optional<int> error;  // none: the ad filled
     double seconds = 0;        // real time until the result
+    // The request went without consent to use personal data (sdk/sim/AdConsent.h).
+    bool nonPersonalised = false;
+    // `params` of the load's record, with the request's consent mark when it has one.
+    LogParams Record(LogParams params) const;
 };
 
 struct LoadErrorCodes {

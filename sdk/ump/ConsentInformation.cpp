@@ -5,6 +5,7 @@
 #include "engine/core/StaticReset.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "sdk/sim/AdConsent.h"
 #include "sdk/sim/AdEventLog.h"
 #include "sdk/sim/AdScreen.h"
 #include "sdk/sim/AdSimConfig.h"
@@ -69,6 +70,25 @@ void Later(double seconds, std::function<void()> fn) {
     sim::SimScheduler::After(seconds, sim::Delivery::Main, std::move(fn));
 }
 
+// What the ad SDKs are told for a known status; an obtained consent by the stored answer.
+sim::AdConsent AdConsentFor(Status status) {
+    switch (status) {
+        case Status::NotRequired:
+            return sim::AdConsent::NotRequired;
+        case Status::Obtained:
+            // A store from before the answer was kept counts as declined: no personal data
+            // without a recorded yes.
+            return engine::PlayerPrefs::GetInt(ConsentInformation::kAnswerPrefsKey, 0) == 1
+                       ? sim::AdConsent::Consented
+                       : sim::AdConsent::Declined;
+        case Status::Required:
+            return sim::AdConsent::Pending;
+        case Status::Unknown:
+            break;
+    }
+    return sim::AdConsent::Unknown;
+}
+
 }  // namespace
 
 const char* ToString(ConsentStatus status) {
@@ -120,6 +140,7 @@ void ConsentInformation::Update(const ConsentRequestParameters& request,
             }
             status = S().status;
         }
+        if (!error) sim::SetAdConsent(AdConsentFor(status));
         if (error)
             sim::LogAdRejected("consent", "ump/update", {}, error->Message, error->ErrorCode);
         else
@@ -149,6 +170,8 @@ bool ConsentInformation::IsConsentFormAvailable() {
 
 void ConsentInformation::Reset() {
     engine::PlayerPrefs::DeleteKey(kPrefsKey);
+    engine::PlayerPrefs::DeleteKey(kAnswerPrefsKey);
+    sim::SetAdConsent(sim::AdConsent::Unknown);
     std::lock_guard lock(S().mutex);
     S().updated = false;
     S().status = Status::Unknown;
@@ -196,6 +219,8 @@ void ConsentForm::LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed) 
         }
         engine::PlayerPrefs::SetInt(ConsentInformation::kPrefsKey,
                                     static_cast<int>(Status::Obtained));
+        engine::PlayerPrefs::SetInt(ConsentInformation::kAnswerPrefsKey, consented ? 1 : 0);
+        sim::SetAdConsent(consented ? sim::AdConsent::Consented : sim::AdConsent::Declined);
         sim::LogAdRecord("consent", "ump/form", {{"consented", consented}});
         if (onDismissed) onDismissed(std::nullopt);
     };

@@ -49,8 +49,11 @@ public:
     // Forgets the stored answer (the SDK's reset, for testing the flow again).
     static void Reset();
 
-    // The preference key under which the answer is kept.
+    // The preference keys under which the status and the answer (1 yes, 0 no) are kept. The
+    // answer also goes to the ad SDKs (sdk/sim/AdConsent.h): a "no" makes their requests
+    // non-personalised, as the real SDK's consent record does.
     static constexpr const char* kPrefsKey = "UMP_ConsentStatus";
+    static constexpr const char* kAnswerPrefsKey = "UMP_PersonalisedAds";
 };
 
 class ConsentForm {
