@@ -177,6 +177,34 @@ std::string EscapePointerToken(std::string_view key) {
     return s;
 }
 
+// What the record's types allow but a running game cannot use. Only fields the file names are
+// checked, and a field whose type was wrong has its problem already.
+void CheckValues(Reader& reader, const json& root, const AdsSetting& record) {
+    auto given = [&root](const char* key) { return root.contains(key); };
+    // A key in this file would be committed with it; it comes from the environment only.
+    if (given("maxSDKKey") && root["maxSDKKey"].is_string() && !record.maxSDKKey.empty())
+        reader.Fail("/maxSDKKey",
+                    "the SDK key is not kept in this file; set MORPHWAY_MAX_SDK_KEY instead");
+    const std::pair<const char*, double> seconds[] = {
+        {"interstitialGap", record.interstitialGap},
+        {"IdleAdTime", record.IdleAdTime},
+        {"AdsCheckingTime", record.AdsCheckingTime},
+    };
+    for (const auto& [key, value] : seconds)
+        if (given(key) && root[key].is_number() && value < 0)
+            reader.Fail(std::string("/") + key, "a time in seconds cannot be negative");
+    const std::pair<const char*, const std::string*> prefKeys[] = {
+        {"userCashPref", &record.userCashPref},
+        {"soundSettingsPref", &record.soundSettingsPref},
+        {"musicSettingPref", &record.musicSettingPref},
+        {"hapticSettingPref", &record.hapticSettingPref},
+        {"userLevPref", &record.userLevPref},
+    };
+    for (const auto& [key, value] : prefKeys)
+        if (given(key) && root[key].is_string() && value->empty())
+            reader.Fail(std::string("/") + key, "a preference key cannot be empty");
+}
+
 }  // namespace
 
 AdsSettingLoadResult ParseAdsSetting(const std::string& jsonText, const std::string& sourceName,
@@ -215,6 +243,7 @@ AdsSettingLoadResult ParseAdsSetting(const std::string& jsonText, const std::str
         }
         if (!known) reader.Fail(pointer, "unknown field");
     }
+    CheckValues(reader, root, record);
     if (const char* key = std::getenv("MORPHWAY_MAX_SDK_KEY"); key && *key) record.maxSDKKey = key;
     if (result.errors.empty()) {
         out = std::move(record);

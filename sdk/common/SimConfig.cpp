@@ -1,5 +1,6 @@
 #include "sdk/common/SimConfig.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -43,6 +44,23 @@ void MergeInto(json& target, const json& patch) {
 }
 
 engine::StaticReset::Entry g_reset{"sdk::SimConfig", [] { SimConfig::Current().Reset(); }};
+
+// A problem with a value the command line set is the flag's, not the file's: its message names
+// the flag (errors from `first` on).
+void BlameOverrides(const std::string& source, const std::vector<std::string>& overrides,
+                    std::vector<std::string>& errors, size_t first) {
+    for (const auto& o : overrides) {
+        const auto eq = o.find('=');
+        if (eq == std::string::npos) continue;
+        // The readers name a key by its path as written, '/' between the names.
+        std::string pointer = "/" + o.substr(0, eq);
+        std::replace(pointer.begin(), pointer.end(), '.', '/');
+        const std::string prefix = source + ": " + pointer + ":";
+        for (size_t i = first; i < errors.size(); ++i)
+            if (errors[i].rfind(prefix, 0) == 0)
+                errors[i] = "--sim " + o + ":" + errors[i].substr(prefix.size());
+    }
+}
 
 bool ApplyOverride(json& raw, const std::string& assignment, std::vector<std::string>& errors) {
     const auto eq = assignment.find('=');
@@ -240,7 +258,10 @@ bool SimConfig::Apply(json raw, const std::string& source,
         r.Finish();
         if (commit) commits.push_back(std::move(commit));
     }
-    if (errors.size() != before) return false;
+    if (errors.size() != before) {
+        BlameOverrides(source, overrides, errors, before);
+        return false;
+    }
 
     firebase = std::move(fb);
     gameanalytics = std::move(ga);

@@ -1,5 +1,6 @@
 #include "sdk/sim/AdSimConfig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -149,7 +150,15 @@ NetworkSimConfig ReadNetwork(SectionReader& r, bool max) {
     r.Integer("seed", seed, 0, 2147483647);
     n.seed = static_cast<uint32_t>(seed);
     r.String("currency", n.currency);
-    if (n.currency.empty()) r.Fail("currency", "a currency code cannot be empty");
+    // The SDKs report ISO 4217 codes, and the revenue reports pass them on as they are.
+    const bool iso =
+        n.currency.size() == 3 && std::all_of(n.currency.begin(), n.currency.end(),
+                                              [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (n.currency.empty())
+        r.Fail("currency", "a currency code cannot be empty");
+    else if (!iso)
+        r.Fail("currency",
+               "\"" + n.currency + "\" is not a currency code (three capital letters, as USD)");
     r.Number("clickThroughSeconds", n.clickThroughSeconds, 0, 600);
     r.Number("collapseSeconds", n.collapseSeconds, 0, 600);
     r.Number("bannerRefreshSeconds", n.bannerRefreshSeconds, 0, 3600);

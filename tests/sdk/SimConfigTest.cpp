@@ -81,6 +81,21 @@ TEST_F(SimConfigTest, BadOverridesAreErrors) {
     EXPECT_EQ(errors.size(), 4u);
 }
 
+// A bad value the command line gave is the flag's fault, one from the file the file's.
+TEST_F(SimConfigTest, ProblemsNameTheFlagOrTheFileThatGaveTheValue) {
+    EXPECT_FALSE(config.LoadText(R"({"firebase": {"dependencyCheckSeconds": -1}})", "sim.json",
+                                 {"firebase.startSeconds=1", "solarengine.startSeconds=1e400",
+                                  "gameanalytics.initializeSeconds=soon"},
+                                 errors));
+    const std::vector<std::string> expected = {
+        "sim.json: /firebase/dependencyCheckSeconds: value -1 outside 0.0 to 3600.0",
+        "--sim firebase.startSeconds=1: unknown setting",
+        "--sim gameanalytics.initializeSeconds=soon: expected a number, found string",
+        "--sim solarengine.startSeconds=1e400: expected a number, found string",
+    };
+    EXPECT_EQ(errors, expected);
+}
+
 TEST_F(SimConfigTest, RegisteredSectionIsValidatedAndCommittedOnlyWhenAllIsValid) {
     static double fill = 1.0;
     // Whatever was registered before comes back afterwards, so later tests see the real parser

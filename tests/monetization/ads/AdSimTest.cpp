@@ -637,7 +637,7 @@ TEST_F(SimTest, BadSimSettingsAreReportedWithTheirPlaceAndChangeNothing) {
     std::vector<std::string> errors;
     const std::string text = R"({
         "admob": {"fillRate": 2, "fullScreen": {"closePolicy": "later", "rewardedSecond": 3}},
-        "applovin": {"failError": "none", "paid": {"rewarded": -1}},
+        "applovin": {"failError": "none", "paid": {"rewarded": -1}, "currency": "dollars"},
         "ump": {"geography": "Mars"}
     })";
     EXPECT_FALSE(sdk::SimConfig::Current().LoadText(text, "sdk_sim.json", {}, errors));
@@ -651,6 +651,7 @@ TEST_F(SimTest, BadSimSettingsAreReportedWithTheirPlaceAndChangeNothing) {
     EXPECT_TRUE(has("sdk_sim.json: /admob/fullScreen/rewardedSecond: unknown setting"));
     EXPECT_TRUE(has("sdk_sim.json: /applovin/failError:"));
     EXPECT_TRUE(has("sdk_sim.json: /applovin/paid/rewarded:"));
+    EXPECT_TRUE(has("sdk_sim.json: /applovin/currency: \"dollars\" is not a currency code"));
     EXPECT_TRUE(has("sdk_sim.json: /ump/geography:"));
     EXPECT_DOUBLE_EQ(sim::Settings().admob.fillRate, 1.0);
 }
@@ -906,7 +907,9 @@ TEST_F(SimTest, AnExplicitSimKeyWinsOverTheProfile) {
     EXPECT_DOUBLE_EQ(sim::Settings().admob.fillRate, 0);
     EXPECT_FALSE(sdk::SimConfig::Current().Load(file, {"admob.profile=sometimes"}, errors));
     ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.back().find("/admob/profile: unknown value \"sometimes\""), std::string::npos)
+    // The flag gave the name, so the message names the flag.
+    EXPECT_EQ(errors.back().rfind("--sim admob.profile=sometimes: unknown value \"sometimes\"", 0),
+              0u)
         << errors.back();
 }
 

@@ -106,11 +106,47 @@ TEST(AdsSettingTest, TheSdkKeyNeverAppearsInMessagesAndCanComeFromTheEnvironment
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_EQ(r.errors[0], "ads.json: /maxSDKKey: expected a string, found number");
 
+    // A key written into the file is refused, without quoting it; the empty one is the rule.
+    r = ParseAdsSetting("{\"maxSDKKey\": \"" + key + "\"}", "ads.json", s);
+    ASSERT_EQ(r.errors, std::vector<std::string>{"ads.json: /maxSDKKey: the SDK key is not kept "
+                                                 "in this file; set MORPHWAY_MAX_SDK_KEY instead"});
+    EXPECT_EQ(s.maxSDKKey, "");
+
     ::setenv("MORPHWAY_MAX_SDK_KEY", "from-env", 1);
-    r = ParseAdsSetting(R"({"maxSDKKey": "from-file"})", "ads.json", s);
+    r = ParseAdsSetting(R"({"maxSDKKey": ""})", "ads.json", s);
     ::unsetenv("MORPHWAY_MAX_SDK_KEY");
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(s.maxSDKKey, "from-env");
+}
+
+// Values of the right type that a running game cannot use: negative times (an idle ad every
+// frame, a re-check every frame) and empty preference keys (cash and level read from "").
+TEST(AdsSettingTest, NegativeTimesAndEmptyPreferenceKeysAreRefused) {
+    struct Case {
+        const char* json;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {R"({"interstitialGap": -5})",
+         "ads.json: /interstitialGap: a time in seconds cannot be negative"},
+        {R"({"IdleAdTime": -1})", "ads.json: /IdleAdTime: a time in seconds cannot be negative"},
+        {R"({"AdsCheckingTime": -0.5})",
+         "ads.json: /AdsCheckingTime: a time in seconds cannot be negative"},
+        {R"({"userCashPref": ""})", "ads.json: /userCashPref: a preference key cannot be empty"},
+        {R"({"userLevPref": ""})", "ads.json: /userLevPref: a preference key cannot be empty"},
+        {R"({"interstitialGap": 0, "IdleAdTime": 0, "AdsCheckingTime": 0})", nullptr},
+        {R"({"userCashPref": "Cash"})", nullptr},
+    };
+    for (const Case& c : cases) {
+        AdsSetting s;
+        const auto r = ParseAdsSetting(c.json, "ads.json", s);
+        if (c.error) {
+            EXPECT_EQ(r.errors, std::vector<std::string>{c.error}) << c.json;
+            EXPECT_EQ(s.userCashPref, "UserCash") << c.json;  // the record is untouched
+        } else {
+            EXPECT_TRUE(r.ok) << c.json << ": " << (r.errors.empty() ? "" : r.errors[0]);
+        }
+    }
 }
 
 TEST(AdsSettingTest, MissingFileAndBrokenJson) {

@@ -81,8 +81,8 @@ const std::map<std::string, Schema>& Schemas() {
              "adTypeCount", "type", "status"},
             {"int", "int", "int", "double", "string", "int", "int", "string", "string"}};
         const Schema level{{"level", "stageID", "currencyBalanceCash", "playtimeTotal",
-                            "playTimeSession", "sessionCount", "levelType",
-                            "totalLevelsTypePlayed", "itemUsed", "itemUsedCOST", "endReason"},
+                            "playTimeSession", "sessionCount", "levelType", "totalLevelsTypePlayed",
+                            "itemUsed", "itemUsedCOST", "endReason"},
                            {"int", "int", "int", "int", "int", "int", "string", "int", "string",
                             "string", "string"}};
         std::map<std::string, Schema> m;
@@ -251,9 +251,9 @@ TEST(GameEventLogTest, TheDinoRaceSendsNothing) {
 struct ConsentCase {
     const char* name;
     Sims sims;
-    bool admobMarked;      // every AdMob request non-personalised (else none)
-    bool firstMaxMarked;   // MAX's first requests
-    bool laterMaxMarked;   // MAX's requests after the answer
+    bool admobMarked;     // every AdMob request non-personalised (else none)
+    bool firstMaxMarked;  // MAX's first requests
+    bool laterMaxMarked;  // MAX's requests after the answer
 };
 void PrintTo(const ConsentCase& c, std::ostream* os) {
     *os << c.name;
@@ -296,18 +296,17 @@ TEST_P(ConsentRequestTest, AdRequestsFollowTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConsentRequestTest,
-    ::testing::Values(
-        ConsentCase{"OutsideConsentRegions", {}, false, false, false},
-        ConsentCase{"Consented",
-                    {{"ump.geography", "EEA"}, {"ump.formAnswer", "consent"}},
-                    false,
-                    true,
-                    false},
-        ConsentCase{"Declined",
-                    {{"ump.geography", "EEA"}, {"ump.formAnswer", "decline"}},
-                    true,
-                    true,
-                    true}),
+    ::testing::Values(ConsentCase{"OutsideConsentRegions", {}, false, false, false},
+                      ConsentCase{"Consented",
+                                  {{"ump.geography", "EEA"}, {"ump.formAnswer", "consent"}},
+                                  false,
+                                  true,
+                                  false},
+                      ConsentCase{"Declined",
+                                  {{"ump.geography", "EEA"}, {"ump.formAnswer", "decline"}},
+                                  true,
+                                  true,
+                                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
