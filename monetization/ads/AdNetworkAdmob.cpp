@@ -297,8 +297,18 @@ void AdNetworkAdmob::AttachBannerHandlers(bool collapsible) {
     }));
 }
 
+// The facade asks for AdMob banners and MRECs after a few misses of AppLovin's, also while
+// AdMob is not started: before the consent is answered, after a consent failure, offline. No
+// request may go out then.
+bool AdNetworkAdmob::StartedForRequests() const {
+    if (isInitialized) return true;
+    Log("Admob: Not Initialized");
+    return false;
+}
+
 void AdNetworkAdmob::RequestBanner() {
     Log("Admob: Creating Banner, index: " + std::to_string(_bannerIndex));
+    if (!StartedForRequests()) return;
     const AdsSetting* s = Settings();
     const std::string unit = s ? UnitFor(AdType::Banner, s->bannerIds, _bannerIndex) : "";
     if (unit.empty()) return;
@@ -356,6 +366,7 @@ void AdNetworkAdmob::RepositionBanner() {
 
 void AdNetworkAdmob::RequestCollapibleBanner() {
     Log("RequestCollapsableBanner");
+    if (!StartedForRequests()) return;
     const AdsSetting* s = Settings();
     const std::string unit = s ? UnitFor(AdType::Banner, s->bannerIds, _bannerIndex) : "";
     if (unit.empty()) return;
@@ -411,6 +422,7 @@ void AdNetworkAdmob::AttachMrecHandlers() {
 }
 
 void AdNetworkAdmob::RequestMrec() {
+    if (!StartedForRequests()) return;
     const AdsSetting* s = Settings();
     const std::string unit = s ? UnitFor(AdType::Banner, s->mrecIds, _mrecIndex) : "";
     if (unit.empty()) return;

@@ -94,6 +94,8 @@ private:
     using Self = std::shared_ptr<std::atomic<AdNetworkAdmob*>>;
 
     AdsSetting* Settings() const;
+    // False, with the adapter's log line, until AdMob has started (consent given, online).
+    bool StartedForRequests() const;
     std::string UnitFor(AdType type, const std::vector<std::string>& ids, int index) const;
     // Runs fn on the main thread later, if this adapter still exists then.
     void Main(std::function<void(AdNetworkAdmob&)> fn) const;

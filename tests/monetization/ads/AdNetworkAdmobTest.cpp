@@ -218,7 +218,16 @@ TEST_P(ConsentTest, ConsentDecidesWhetherAdmobStarts) {
     EXPECT_EQ(Logged("Admob: Initializing"), c.starts);
     EXPECT_TRUE(Logged(c.line)) << c.line;
     if (!c.starts) {
+        // The facade's banner and MREC requests turn to AdMob after three misses of AppLovin's
+        // (none on this device); AdMob, not started, requests nothing without consent.
+        for (int i = 0; i < 4; ++i) {
+            ads->ShowBanner();
+            ads->ShowMrec();
+        }
+        Seconds(3);
         EXPECT_EQ(Records("adnetwork", "load").size(), 0u);
+        EXPECT_EQ(Records("adnetwork", "load_failed").size(), 0u);
+        EXPECT_TRUE(Logged("Admob: Not Initialized"));
     }
 }
 

@@ -294,6 +294,36 @@ TEST_P(ConsentRequestTest, AdRequestsFollowTheAnswer) {
     EXPECT_GE(maxLater, 3);
 }
 
+// With AppLovin filling nothing, the race's banner requests turn to AdMob; AdMob asks for no ad
+// while the consent form waits for its answer, nor in a run whose consent update failed.
+TEST(GameEventLogTest, AdmobRequestsNothingBeforeConsent) {
+    struct Case {
+        const char* name;
+        Sims sims;
+    };
+    const Case cases[] = {
+        {"FormUnanswered",
+         {{"ump.geography", "EEA"}, {"ump.formSeconds", "90"}, {"applovin.profile", "nofill"}}},
+        {"UpdateFailed", {{"ump.updateError", "2"}, {"applovin.profile", "nofill"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const auto records = Play(dir, 120, c.sims);
+        double consentAt = 1e9;
+        int requests = 0;
+        for (const auto& r : records) {
+            if (r["backend"] != "adnetwork") continue;
+            if (r["name"] == "ump/form") consentAt = r["t"].get<double>();
+            if (Name(r).rfind("admob/", 0) == 0 && r["t"].get<double>() < consentAt) {
+                ADD_FAILURE() << "before consent: " << r.dump();
+            }
+            if (Name(r).rfind("applovin/", 0) == 0) ++requests;
+        }
+        EXPECT_GE(requests, 10);  // the banner was asked for all along
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConsentRequestTest,
     ::testing::Values(ConsentCase{"OutsideConsentRegions", {}, false, false, false},
