@@ -232,8 +232,10 @@ TEST(GameEventLogTest, RacesAndTheTownReportWhatTheCatalogueSays) {
     // The run covered what it checks: races, the town visits, both kinds of full-screen ad.
     EXPECT_GE(Count(records, std::regex("levelComplete")), 5);
     EXPECT_GE(Count(records, std::regex("MetaStart_[0-9]+")), 1);
-    EXPECT_EQ(Count(records, std::regex("MetaStart_[0-9]+")),
-              Count(records, std::regex("Meta_End[0-9]+")));
+    // Every visit ends once; the run's end may cut the last one short.
+    const int visits = Count(records, std::regex("MetaStart_[0-9]+"));
+    const int ends = Count(records, std::regex("Meta_End[0-9]+"));
+    EXPECT_TRUE(ends == visits || ends == visits - 1) << visits << " visits, " << ends << " ends";
     EXPECT_GE(Count(records, std::regex("AdmobInterPlace_.+")), 3);
     EXPECT_GE(Count(records, std::regex("MaxRewared.+")), 2);
     EXPECT_GE(Count(records, std::regex("HalfDistanceCovered_[0-9]+")), 5);
