@@ -55,11 +55,21 @@ sdk::LogParams ToDesignFields(const EventParams& parameters) {
     return fields;
 }
 
-// Today at midnight, as the device's date-and-time text (invariant culture form).
+// Today at midnight, as the device's date-and-time text (invariant culture form). A headless
+// run's clock is simulated, and so is its calendar: it starts on the same day every time (the
+// day the determinism test's hashes were taken), so a seed gives the same event log whatever
+// the date.
 std::string TodayText() {
-    const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    const engine::Engine* engine = engine::Engine::Current();
+    if (engine && engine->config().headless) {
+        local.tm_year = 2026 - 1900;
+        local.tm_mon = 11;
+        local.tm_mday = 24;
+    } else {
+        const std::time_t now = std::time(nullptr);
+        localtime_r(&now, &local);
+    }
     char buf[32];
     std::strftime(buf, sizeof buf, "%m/%d/%Y 00:00:00", &local);
     return buf;

@@ -229,6 +229,12 @@ TEST(GameEventLogTest, RacesAndTheTownReportWhatTheCatalogueSays) {
         }
     }
 
+    // The install date of a headless run is the same whatever the day (its clock is simulated).
+    for (const auto& r : records)
+        if (Is(r, "firebase", "user_property") && Name(r) == "InstallDate") {
+            EXPECT_EQ(r["params"]["value"], "12/24/2026 00:00:00");
+        }
+
     // The run covered what it checks: races, the town visits, both kinds of full-screen ad.
     EXPECT_GE(Count(records, std::regex("levelComplete")), 5);
     EXPECT_GE(Count(records, std::regex("MetaStart_[0-9]+")), 1);
