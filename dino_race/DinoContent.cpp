@@ -252,6 +252,7 @@ bool LoadDinoLevels(const nlohmann::json& doc, const std::string& file, DinoLeve
                 e.Field("dinoTypes").size() == 0)
                 e.Error("dinoTypes", "a level must offer at least one species");
             e.RequiredEnum("progressingDino", "DinoType", level.progressingDino);
+            e.Optional("look", level.look);
             e.Required("progressionPercentage", level.progressionPercentage);
             e.Array("platformTypes", [&](DataReader& p, size_t) {
                 int64_t v = 0;
@@ -342,6 +343,11 @@ std::string NoTemplate(PlatformType t, const std::string& platformsFile) {
 
 constexpr const char* kSpeciesNames = "DinoSpecies";
 constexpr const char* kTemplateNames = "DinoTemplates";
+constexpr const char* kLookNames = "DinoWorldLooks";
+
+std::string NoLook(const std::string& look, const std::string& worldFile) {
+    return "no look \"" + look + "\" in " + worldFile;
+}
 
 // Loads one file of the set with a document loader.
 template <class T, class F>
@@ -399,6 +405,12 @@ void DinoContent::CheckSet(const DinoContent& c, const std::string& dir, DataErr
                     NoTemplate(level.platformTypes[k], platforms));
     }
     CheckLevelNeeds(c.levels, levels, errors);
+    for (size_t li = 0; li < c.levels.levels.size(); ++li) {
+        const std::string& look = c.levels.levels[li].look;
+        if (!look.empty() && !c.world.looks.count(look))
+            errors.Error(levels, "/levels/" + std::to_string(li) + "/look",
+                         NoLook(look, dir + "/world.json"));
+    }
 }
 
 void DinoContent::Register(engine::ContentSet& set) {
@@ -448,6 +460,9 @@ void DinoContent::Register(engine::ContentSet& set) {
                     load.names().Use(kTemplateNames, ToString(level.platformTypes[k]), file,
                                      at + "/platformTypes/" + std::to_string(k),
                                      NoTemplate(level.platformTypes[k], platforms));
+                if (!level.look.empty())
+                    load.names().Use(kLookNames, level.look, file, at + "/look",
+                                     NoLook(level.look, load.Path("dino/world.json")));
             }
             const size_t before = load.errors().errorCount();
             CheckLevelNeeds(out, file, load.errors());
@@ -460,6 +475,14 @@ void DinoContent::Register(engine::ContentSet& set) {
     set.Register<DinoAiValues>(
         "dino.ai", {"dino/ai.json"},
         [](ContentLoad& load, DinoAiValues& out) { return LoadOne(load, out, LoadDinoAiValues); });
+    set.Register<DinoWorldLooks>("dino.world", {"dino/world.json"},
+                                 [](ContentLoad& load, DinoWorldLooks& out) {
+                                     if (!LoadOne(load, out, LoadDinoWorldLooks)) return false;
+                                     for (const auto& [name, look] : out.looks)
+                                         load.names().Define(kLookNames, name);
+                                     return true;
+                                 },
+                                 {kLookNames});
 }
 
 DinoContent DinoContent::From(const engine::ContentSet& set) {
@@ -471,6 +494,7 @@ DinoContent DinoContent::From(const engine::ContentSet& set) {
     c.levels = set.Get<DinoLevelTable>("dino.levels");
     c.ai = set.Get<DinoAiValues>("dino.ai");
     c.scene = set.Get<DinoSceneValues>("dino.scene");
+    c.world = set.Get<DinoWorldLooks>("dino.world");
     return c;
 }
 
@@ -499,6 +523,9 @@ bool DinoContent::Load(const std::string& dir, DinoContent& out, DataErrors& err
     });
     load("scene.json", [&](const nlohmann::json& d, const std::string& f) {
         LoadDinoSceneValues(d, f, out.scene, errors);
+    });
+    load("world.json", [&](const nlohmann::json& d, const std::string& f) {
+        LoadDinoWorldLooks(d, f, out.world, errors);
     });
     if (errors.ok()) CheckSet(out, dir, errors);
     return errors.ok();

@@ -11,6 +11,7 @@
 
 #include "dino_race/DataManager.h"
 #include "dino_race/DinoDataSO.h"
+#include "dino_race/DinoWorldLooks.h"
 #include "dino_race/LevelDataSO.h"
 #include "dino_race/PlatformDataSO.h"
 #include "engine/data/DataErrors.h"
@@ -69,15 +70,18 @@ struct DinoContent {
     DinoLevelTable levels;
     DinoAiValues ai;
     DinoSceneValues scene;
+    DinoWorldLooks world;  // drawn runs only: the race reads none of it
 
     // The checks across files, on tables already loaded; `dir` names the files in messages.
     static void CheckSet(const DinoContent& c, const std::string& dir, engine::DataErrors& errors);
-    // Loads dir/species.json, sprites.json, prices.json, platforms.json, levels.json and
-    // ai.json and scene.json; loads what it can even when a part fails. Returns errors.ok().
+    // Loads dir/species.json, sprites.json, prices.json, platforms.json, levels.json,
+    // ai.json, scene.json and world.json; loads what it can even when a part fails. Returns
+    // errors.ok().
     static bool Load(const std::string& dir, DinoContent& out, engine::DataErrors& errors);
 
-    // Registers the seven tables with a content set ("dino.species", "dino.sprites",
-    // "dino.prices", "dino.platforms", "dino.levels", "dino.ai", "dino.scene", files under dino/);
+    // Registers the eight tables with a content set ("dino.species", "dino.sprites",
+    // "dino.prices", "dino.platforms", "dino.levels", "dino.ai", "dino.scene", "dino.world",
+    // files under dino/);
     // the checks across them go through the set's name references.
     static void Register(engine::ContentSet& set);
     // The tables of a set that has loaded them.

@@ -37,6 +37,9 @@ struct DinoRaceRefs {
     MainController* player = nullptr;
     std::vector<MainController*> racers;  // the player first
     DinoAutoplay* bot = nullptr;
+    // The race is drawn (a window or a screenshot): an interface may add its looks and effects.
+    // The race itself builds none of them.
+    bool drawn = false;
 };
 
 DinoRaceRefs BuildDinoRace(engine::Scene& scene, const DinoRaceOptions& options = {});

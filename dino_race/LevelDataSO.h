@@ -15,6 +15,8 @@ struct LevelDataSO {
     engine::Vector2 progressionPercentage{};
     // The segments in course order, without Start and End.
     std::vector<PlatformType> platformTypes;
+    // The world drawn round the course (a look of dino/world.json); "" for the first look.
+    std::string look;
 
     bool HaveDino(DinoType type) const;
     // Authoring aid: every kind from ShortRoad to UpwardSlop, in order.

@@ -1,6 +1,9 @@
 #include "scenes/DinoScene.h"
 
+#include "dino_race/DinoContent.h"
+#include "dino_race/DinoWorld.h"
 #include "dino_race/MainController.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/render/BlobShadow.h"
@@ -20,14 +23,21 @@ void BuildDinoScene(SceneBuild& build) {
 
 DinoRaceRefs BuildDinoSceneWith(SceneBuild& build, const DinoRaceOptions& options) {
     DinoRaceRefs refs = BuildDinoRace(build.scene(), options);
-    // A drawn race sets each dino on the ground with a soft shadow (nothing headless).
-    if (RaceVisualsWanted())
+    // A drawn race sets each dino on the ground with a soft shadow and the course in its
+    // world (nothing headless).
+    refs.drawn = RaceVisualsWanted();
+    if (refs.drawn) {
         for (MainController* racer : refs.racers) {
             if (!racer) continue;
             auto* shadow = racer->gameObject()->AddComponent<engine::BlobShadow>();
             shadow->radius = 1.1f;
             shadow->opacity = 0.4f;
         }
+        engine::AwakeBatch batch;
+        auto* world = engine::GameObject::CreateIn(build.scene(), "DinoWorld")
+                          ->AddComponent<DinoWorld>();
+        world->table = options.content ? &options.content->world : nullptr;
+    }
     // The racers, the level manager and the bot exist (and have woken); an interface publishes
     // itself here and hands the bot its button taps before the first frame starts anything.
     build.RunExtensions(refs);

@@ -10,6 +10,7 @@
 #include "dino_race/DinoRaceBuilder.h"
 #include "dino_race/LevelManager.h"
 #include "dino_race/MainController.h"
+#include "dino_race/ui/DinoFeel.h"
 #include "dino_race/ui/DinoRacerNameLabel.h"
 #include "dino_race/ui/DinoSprites.h"
 #include "dino_race/ui/DinoSwitchingButton.h"
@@ -233,6 +234,11 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs,
             h->iconImage = K::Image(Go(b), "Icon", K::kStretch, {0, 4}, {-40, -40}, "", S::kWhite);
             h->iconImage->preserveAspect = true;
             h->iconImage->raycastTarget = false;
+            // The gold ring of a species made for what the player is stuck at (DinoFeel).
+            engine::Image* hint = K::Image(Go(b), "Hint", K::kCenter, {0, 0}, {250, 250}, "ring",
+                                           S::kGold);
+            hint->raycastTarget = false;
+            Go(hint)->SetActive(false);
             return h;
         };
     }
@@ -294,7 +300,11 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs,
         o.winPanel = p.pm;
         auto* h = p.go->AddComponent<WinPanelHandler>();
         o.win = h;
-        Title(p.content, "YOU WIN!", S::kGreen, 70);
+        engine::Text* title = Title(p.content, "YOU WIN!", S::kGreen, 70);
+        h->titles = {"YOU WIN!", "2ND PLACE", "3RD PLACE"};
+        for (engine::Text* t : Go(title)->transform()->parent()->gameObject()
+                                   ->GetComponentsInChildren<engine::Text>(true))
+            h->titleTexts.push_back(t);
         h->trophiesSprites = DinoSprites::Trophies();
         h->trophyColors = {S::kGold, Color::Hex(0xC9D3E3), Color::Hex(0xE0955E)};
         h->trophyImage = K::Image(p.content, "Trophy", K::kCenter, {0, 300}, {300, 300},
@@ -449,6 +459,17 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs,
         ps->startColorB = Color::Hex(0x2F80ED);
         ps->endTint = {1, 1, 1, 0.6f};
         ui->levelEndingConfetti = ps;
+    }
+
+    if (refs.drawn) {
+        DinoFeel::Setup feel;
+        feel.player = refs.player;
+        feel.racers = refs.racers;
+        feel.gameplay = o.gameplay;
+        feel.rig = refs.camera;
+        feel.canvas = root;
+        feel.panels = {o.failedPanel, o.progressionPanel, o.winPanel};
+        o.feel = DinoFeel::Build(feel);
     }
 
     if (refs.bot) {

@@ -15,6 +15,7 @@ class Button;
 class GameObject;
 class InputField;
 }  // namespace engine
+class DinoFeel;
 class DinoSwitchingButton;
 class DinoUpgradeCardHandler;
 class GameplayPanelHandler;
@@ -50,6 +51,7 @@ struct DinoInterfaceObjects {
     engine::Button* feedbackButton = nullptr;
     engine::Button* closeSettingsButton = nullptr;
     engine::InputField* nameField = nullptr;
+    DinoFeel* feel = nullptr;  // a drawn race's effects (none headless)
 };
 
 class DinoInterfaceBuilder {

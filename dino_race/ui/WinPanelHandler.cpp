@@ -32,6 +32,9 @@ void WinPanelHandler::OpenPanel() {
         trophyImage->sprite = trophiesSprites[t];
         if (t < trophyColors.size()) trophyImage->color = trophyColors[t];
     }
+    if (t < titles.size())
+        for (engine::Text* title : titleTexts)
+            if (title) title->text = titles[t];
     _currencyCollector = gameObject()->GetComponentInChildren<CurrencyCollector>(true);
     _rotateScaler = true;
     const int reward = LevelManager::Instance ? LevelManager::Instance->leveRewardValue : 0;

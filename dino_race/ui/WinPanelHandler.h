@@ -28,6 +28,10 @@ public:
     engine::Image* trophyImage = nullptr;
     std::vector<std::string> trophiesSprites;  // positions 1, 2, 3
     std::vector<engine::Color> trophyColors;   // their tints, same order
+    // The title for positions 1, 2, 3, written into each of `titleTexts` (a title and its
+    // shadow) when the panel opens: a win reads apart from a lower place.
+    std::vector<std::string> titles;
+    std::vector<engine::Text*> titleTexts;
     int _rotationDirection = 1;
     int _multipliedValue = 0;
     bool _rotateScaler = false;
