@@ -289,14 +289,14 @@ void DinoWorld::Build(const LevelManager& level, const DinoWorldLooks& table,
         const float base = bottomOf(i);
         for (float side : {-1.f, 1.f}) {
             const float x = side * (s.inner + W * 0.5f);
-            merged.AddPart(engine::PrimitiveType::Cube, Vector3(x, (s.top + base) * 0.5f, zc),
-                           Quaternion::identity(), Vector3(W, s.top - base, len), land);
+            Slab("Land", root, engine::PrimitiveType::Cube, Vector3(x, (s.top + base) * 0.5f, zc),
+                 Vector3(W, s.top - base, len), land);
             if (s.slope) {
                 // A wedge rises toward +Z; turned round it rises toward -Z.
                 const float h = std::fabs(s.rise);
-                merged.AddPart(engine::PrimitiveType::Wedge, Vector3(x, s.top + h * 0.5f, zc),
-                               Quaternion::Euler(0.f, s.rise >= 0 ? 0.f : 180.f, 0.f),
-                               Vector3(W, h, len), land);
+                Slab("LandSlope", root, engine::PrimitiveType::Wedge,
+                     Vector3(x, s.top + h * 0.5f, zc), Vector3(W, h, len), land,
+                     s.rise >= 0 ? 0.f : 180.f);
             }
         }
         if (s.slope || len < 2.f) continue;

@@ -28,6 +28,18 @@ shot() {
   echo "$OUT/$name.png"
 }
 
+# dshot NAME LEVEL_INDEX FRAMES: the dino race (scene 3) at the store's level position.
+dshot() {
+  local name=$1 index=$2 frames=$3
+  local db="$TMP/$name.db"
+  build/morphway --headless --prefs "$db" --frames 1 >/dev/null 2>&1
+  sqlite3 "$db" "INSERT OR REPLACE INTO prefs VALUES('LevelIndexer', $index);"
+  xvfb-run -a -s "-screen 0 540x960x24" build/morphway --headless --prefs "$db" --seed 1 \
+    --scene 3 --autoplay --frames "$frames" --screenshot "$OUT/$name.png" >"$TMP/$name.log" 2>&1 ||
+    { echo "take.sh: $name failed"; tail -5 "$TMP/$name.log"; exit 1; }
+  echo "$OUT/$name.png"
+}
+
 shot menu 25 25 4000 400
 shot nine_forms 25 25 4000 560 --autoplay
 shot water 1 1 300 840 --autoplay
@@ -38,3 +50,9 @@ shot win_panel 0 0 100 1100 --autoplay
 MORPHWAY_BOT_REACTION=2.5 shot stuck_at_stairs 0 0 100 700 --autoplay
 MORPHWAY_BOT_REACTION=2.5 shot finish_third 0 0 100 1290 --autoplay
 MORPHWAY_BOT_REACTION=2.5 shot third_place_panel 0 0 100 1400 --autoplay
+# The dino race: the jungle of the first level, the six-species level (its river, a switch to
+# the swimmer popping in) and the first level's finish.
+dshot dino_jungle 0 300
+dshot dino_water 11 300
+dshot dino_switch 11 232
+dshot dino_finish 0 900

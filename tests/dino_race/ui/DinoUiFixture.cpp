@@ -52,6 +52,7 @@ void DinoUiTest::Load(int computers, bool autoplay) {
         SceneRegistry scenes(t.services().options());
         scenes.Add(SceneId::DinoRace, [this](SceneBuild& b) {
             refs = BuildDinoRace(b.scene(), options);
+            refs.drawn = drawn;
             ++builds;
             b.RunExtensions(refs);
         });

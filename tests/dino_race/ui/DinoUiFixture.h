@@ -58,6 +58,7 @@ protected:
     DinoContent content;
     DinoRaceRefs refs;
     DinoRaceOptions options;
+    bool drawn = false;  // the race is drawn: the interface adds its effects
     int builds = 0;
 };
 
