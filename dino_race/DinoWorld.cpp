@@ -59,8 +59,8 @@ std::vector<Span> CourseSpans(const LevelManager& level) {
         const Vector3 h = box->size() * 0.5f;
         float xmin = 1e30f, xmax = -1e30f, tz0 = 1e30f, tz1 = -1e30f, ty0 = 0, ty1 = 0;
         for (int k = 0; k < 8; ++k) {
-            const Vector3 w = t->TransformPoint(
-                {k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z});
+            const Vector3 w =
+                t->TransformPoint({k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z});
             xmin = std::min(xmin, w.x);
             xmax = std::max(xmax, w.x);
             if (!(k & 2)) continue;  // the top face's corners
@@ -68,8 +68,8 @@ std::vector<Span> CourseSpans(const LevelManager& level) {
             if (w.z > tz1) tz1 = w.z, ty1 = w.y;
         }
         if (xmax - xmin < 10.f) continue;  // only what spans the course
-        spans.push_back({tz0, tz1, ty0, ty1, std::max(-xmin, xmax),
-                         ob->behaviours == Behaviours::Water});
+        spans.push_back(
+            {tz0, tz1, ty0, ty1, std::max(-xmin, xmax), ob->behaviours == Behaviours::Water});
     }
     return spans;
 }
@@ -317,8 +317,8 @@ void DinoWorld::Build(const LevelManager& level, const DinoWorldLooks& table,
                     if (!pick) break;
                     const float near = row ? dice.Range(12.f, 34.f) : dice.Range(2.5f, 8.f);
                     const float x = side * std::max(pick->minSide, std::max(s.inner, 9.9f) + near);
-                    const float zz = std::clamp(z + dice.Range(-0.35f, 0.35f) * spacing,
-                                                s.z0 + 1.f, s.z1 - 1.f);
+                    const float zz =
+                        std::clamp(z + dice.Range(-0.35f, 0.35f) * spacing, s.z0 + 1.f, s.z1 - 1.f);
                     prop(pick->prop, Vector3(x, s.top, zz), dice.Range(0.f, 360.f),
                          dice.Range(0.8f, 1.3f));
                 }
@@ -387,7 +387,8 @@ void DinoWorld::Course(const LevelManager& level, const DinoWorldLook& look) {
             // The course's water is the river's: its colour, opaque (a swimmer's body under the
             // surface, its neck and head above), the same waves.
             engine::Transform* surface = ob->transform()->Find("Look");
-            auto* r = surface ? surface->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
+            auto* r =
+                surface ? surface->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
             if (!r) continue;
             r->material.color = river;
             r->material.renderMode = engine::RenderMode::Opaque;
@@ -419,7 +420,8 @@ void DinoWorld::Course(const LevelManager& level, const DinoWorldLook& look) {
         if (!breakable || breakable->breakingParticles) continue;
         // What flies when it gives way: chips of its own colour and a cloud of dust.
         const bool timber = breakable->timber;
-        const Color chip = engine::ModelLook::ResolveColor(timber ? "timber" : "rock", &look.colors);
+        const Color chip =
+            engine::ModelLook::ResolveColor(timber ? "timber" : "rock", &look.colors);
         engine::ParticleSystem* dust = System(ob->transform(), "BreakDust");
         dust->shape = engine::ParticleSystem::Shape::Box;
         dust->shapeBoxSize = {12.f, 1.5f, 2.f};

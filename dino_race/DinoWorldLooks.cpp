@@ -84,7 +84,8 @@ bool LoadDinoWorldLooks(const nlohmann::json& doc, const std::string& file, Dino
     if (table.looks.empty()) errors.Error(file, "/looks", "at least one look is needed");
     propUses.emplace_back("hill", "/props");
     for (const auto& [name, where] : propUses)
-        if (!table.props.count(name)) errors.Error(file, where, "no prop \"" + name + "\" in /props");
+        if (!table.props.count(name))
+            errors.Error(file, where, "no prop \"" + name + "\" in /props");
     // A key only some looks define would draw grey in the others, so every look has them all.
     std::set<std::string> keys;
     for (const auto& [n, look] : table.looks)

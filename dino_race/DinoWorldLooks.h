@@ -33,10 +33,10 @@ struct DinoWorldProp {
 };
 
 struct DinoWorldLooks {
-    float bankWidth = 110.f;         // land beside the course, each side, world units
-    float propSpacing = 6.f;         // along the course, per row
-    float edgeSpacing = 3.f;         // along each course edge
-    float landmarkSpacing = 120.f;   // between far landmarks, each side
+    float bankWidth = 110.f;        // land beside the course, each side, world units
+    float propSpacing = 6.f;        // along the course, per row
+    float edgeSpacing = 3.f;        // along each course edge
+    float landmarkSpacing = 120.f;  // between far landmarks, each side
     std::map<std::string, DinoWorldLook> looks;
     std::map<std::string, DinoWorldProp> props;
 

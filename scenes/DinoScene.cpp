@@ -34,8 +34,8 @@ DinoRaceRefs BuildDinoSceneWith(SceneBuild& build, const DinoRaceOptions& option
             shadow->opacity = 0.4f;
         }
         engine::AwakeBatch batch;
-        auto* world = engine::GameObject::CreateIn(build.scene(), "DinoWorld")
-                          ->AddComponent<DinoWorld>();
+        auto* world =
+            engine::GameObject::CreateIn(build.scene(), "DinoWorld")->AddComponent<DinoWorld>();
         world->table = options.content ? &options.content->world : nullptr;
     }
     // The racers, the level manager and the bot exist (and have woken); an interface publishes

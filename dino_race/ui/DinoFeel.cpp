@@ -399,7 +399,8 @@ void DinoFeel::Finish(float dt) {
             c->transform()->SetPosition(at);
             c->Emit(place == 1 ? 70 : 10);
         }
-        if (setup_.rig) finishOffset_ = setup_.rig->transform()->position() - p->transform()->position();
+        if (setup_.rig)
+            finishOffset_ = setup_.rig->transform()->position() - p->transform()->position();
     }
     // The pop-up gives way to the panels after the finish.
     if (shownPopup_ && shownPopup_->activeSelf())

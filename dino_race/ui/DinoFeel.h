@@ -41,8 +41,8 @@ public:
         std::vector<MainController*> racers;  // the player among them
         GameplayPanelHandler* gameplay = nullptr;
         CameraController* rig = nullptr;
-        engine::GameObject* canvas = nullptr;   // the pop-up goes here (the race panel hides)
-        std::vector<PanelManager*> panels;      // an open one takes the pop-up away
+        engine::GameObject* canvas = nullptr;  // the pop-up goes here (the race panel hides)
+        std::vector<PanelManager*> panels;     // an open one takes the pop-up away
     };
     // Creates the effects and the component (on a new object of the scene being built).
     static DinoFeel* Build(const Setup& setup);

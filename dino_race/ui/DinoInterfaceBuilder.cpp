@@ -235,8 +235,8 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs,
             h->iconImage->preserveAspect = true;
             h->iconImage->raycastTarget = false;
             // The gold ring of a species made for what the player is stuck at (DinoFeel).
-            engine::Image* hint = K::Image(Go(b), "Hint", K::kCenter, {0, 0}, {250, 250}, "ring",
-                                           S::kGold);
+            engine::Image* hint =
+                K::Image(Go(b), "Hint", K::kCenter, {0, 0}, {250, 250}, "ring", S::kGold);
             hint->raycastTarget = false;
             Go(hint)->SetActive(false);
             return h;
@@ -302,8 +302,9 @@ DinoInterfaceObjects DinoInterfaceBuilder::Build(DinoRaceRefs& refs,
         o.win = h;
         engine::Text* title = Title(p.content, "YOU WIN!", S::kGreen, 70);
         h->titles = {"YOU WIN!", "2ND PLACE", "3RD PLACE"};
-        for (engine::Text* t : Go(title)->transform()->parent()->gameObject()
-                                   ->GetComponentsInChildren<engine::Text>(true))
+        for (engine::Text* t :
+             Go(title)->transform()->parent()->gameObject()->GetComponentsInChildren<engine::Text>(
+                 true))
             h->titleTexts.push_back(t);
         h->trophiesSprites = DinoSprites::Trophies();
         h->trophyColors = {S::kGold, Color::Hex(0xC9D3E3), Color::Hex(0xE0955E)};

@@ -18,7 +18,8 @@ void DinoPlayerMarker::Build(const engine::Color& tint) {
     for (int i = 0; i < kBars; ++i) {
         const float a = 360.f * static_cast<float>(i) / kBars;
         const float r = a * engine::Mathf::Deg2Rad;
-        ring.parts.push_back({"Bar", PrimitiveType::Cube,
+        ring.parts.push_back({"Bar",
+                              PrimitiveType::Cube,
                               {1.15f * std::sin(r), 0.07f, 1.15f * std::cos(r)},
                               {0, a, 0},
                               {0.36f, 0.04f, 0.14f},

@@ -2,7 +2,6 @@
 // 540x960: below the horizon the frame is land, water and course, never the sky showing
 // through beside or under the course.
 #include <gtest/gtest.h>
-
 #include <stb_image.h>
 
 #include <cmath>
@@ -42,10 +41,10 @@ TEST(WindowDinoFrame, BelowTheHorizonShowsGroundNotSky) {
     testsupport::TempDir dir;
     const std::string shot = dir.File("dino.png");
     // The first dino level, 300 frames in: the racers are on their way along the course.
-    const apptest::ChildResult run = apptest::RunProgram(
-        MORPHWAY_BINARY,
-        {"--scene", "3", "--autoplay", "--seed", "1", "--frames", "300", "--screenshot", shot,
-         "--prefs", dir.File("prefs.db"), "--log-level", "error"});
+    const apptest::ChildResult run =
+        apptest::RunProgram(MORPHWAY_BINARY, {"--scene", "3", "--autoplay", "--seed", "1",
+                                              "--frames", "300", "--screenshot", shot, "--prefs",
+                                              dir.File("prefs.db"), "--log-level", "error"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     nlohmann::json levels, world;
@@ -55,8 +54,8 @@ TEST(WindowDinoFrame, BelowTheHorizonShowsGroundNotSky) {
     const auto& sky = world["looks"][look]["sky"];
     // The sky of the level's look between its horizon and its bottom, and the plain sky a
     // scene without a look of its own is drawn against (the engine's default environment).
-    const std::vector<std::pair<Rgb, Rgb>> skies = {
-        {Hex(sky["horizon"]), Hex(sky["bottom"])}, {Hex("#CFE8F7"), Hex("#A9CBE0")}};
+    const std::vector<std::pair<Rgb, Rgb>> skies = {{Hex(sky["horizon"]), Hex(sky["bottom"])},
+                                                    {Hex("#CFE8F7"), Hex("#A9CBE0")}};
 
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 3);

@@ -284,9 +284,8 @@ TEST(DinoContentSet, ALevelNamingAKindWithoutATemplateIsReportedOnce) {
     testsupport::TempDir dir;
     const std::string src = testsupport::SourceDir() + "/data/dino/";
     std::filesystem::create_directories(dir.path() + "/dino");
-    for (const char* f :
-         {"species.json", "sprites.json", "prices.json", "levels.json", "ai.json", "scene.json",
-          "world.json"})
+    for (const char* f : {"species.json", "sprites.json", "prices.json", "levels.json", "ai.json",
+                          "scene.json", "world.json"})
         std::filesystem::copy_file(src + f, dir.path() + "/dino/" + f);
     nlohmann::json platforms = nlohmann::json::parse(std::ifstream(src + "platforms.json"));
     auto& list = platforms["platformHandlers"];

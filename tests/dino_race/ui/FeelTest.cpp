@@ -87,8 +87,8 @@ TEST_F(Feel, TheFinishFollowsThePlayerThroughAndPopsAWinUpInGold) {
     UseLevel({DinoType::Struthiomimus});
     Load(0);
     Play();
-    ASSERT_TRUE(RunUntil([] { return LevelManager::Instance->currentLevelState == LevelSate::Won; },
-                         40.0));
+    ASSERT_TRUE(
+        RunUntil([] { return LevelManager::Instance->currentLevelState == LevelSate::Won; }, 40.0));
     Frames(2);
     ASSERT_NE(Popup("Place1st"), nullptr);
     EXPECT_TRUE(Popup("Place1st")->activeSelf());
