@@ -16,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/effects/LiquidWobbleDriver.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/CompositeModel.h"
 #include "engine/render/MeshMerger.h"
 #include "engine/render/MeshRenderer.h"
@@ -42,7 +43,10 @@ struct Span {
 };
 
 constexpr float kMinSlopeRise = 1.f;  // a lesser rise is flat land
-constexpr float kChunk = 80.f;        // length of world whose props share their meshes
+constexpr float kChunk = 40.f;        // length of world whose props share their meshes
+// Props are drawn this far ahead of the camera and behind it (world units along Z): the fog has
+// thinned them out by then, and a software rasteriser pays for every vertex it is given.
+constexpr float kPropsAhead = 115.f, kPropsBehind = 25.f;
 
 bool Obstacle(Behaviours b) {
     return HasBit(b, Behaviours::VerticalClimb) || HasBit(b, Behaviours::Rock) ||
@@ -182,6 +186,13 @@ std::vector<DinoWorld::Stretch> DinoWorld::Stretches(const LevelManager& level) 
 
 void DinoWorld::LateUpdate() {
     if (built_) {
+        if (const engine::Camera* cam = engine::Camera::main()) {
+            const float z = cam->transform()->position().z;
+            for (const Chunk& c : chunks_) {
+                const bool near = c.z1 > z - kPropsBehind && c.z0 < z + kPropsAhead;
+                if (c.r->enabled() != near) c.r->SetEnabled(near);
+            }
+        }
         // The landslide's rocks fall, bounce out of sight into the slope and fall again.
         const float dt = engine::Time::deltaTime();
         for (Falling& f : falling_) {
@@ -312,7 +323,9 @@ void DinoWorld::Build(const LevelManager& level, const DinoWorldLooks& table,
         const float spacing = table.propSpacing;
         for (float side : {-1.f, 1.f})
             for (int row = 0; row < 2; ++row)
-                for (float z = s.z0 + spacing * (row ? 0.8f : 0.3f); z < s.z1 - 1.f; z += spacing) {
+                // The outer row, seen smaller, is sparser.
+                for (float z = s.z0 + spacing * (row ? 0.8f : 0.3f); z < s.z1 - 1.f;
+                     z += spacing * (row ? 1.6f : 1.f)) {
                     const DinoWorldLook::Pick* pick = PickProp(look.props, dice);
                     if (!pick) break;
                     const float near = row ? dice.Range(12.f, 34.f) : dice.Range(2.5f, 8.f);
@@ -329,16 +342,21 @@ void DinoWorld::Build(const LevelManager& level, const DinoWorldLooks& table,
             if (z >= s.z0 && z <= s.z1) return s.water ? s.top - 0.5f : s.top;
         return z < stretches.front().z0 ? stretches.front().top : stretches.back().top;
     };
-    // Hills far out on both sides, sunk into the land.
     const float from = stretches.front().z0, to = stretches.back().z1;
+    for (engine::MeshRenderer* r : merged.Build(root)) {
+        Vector3 lo, hi;
+        if (r->GetWorldBounds(lo, hi)) chunks_.push_back({r, lo.z, hi.z});
+    }
+
+    // Hills far out on both sides, sunk into the land, and landmarks further out: mountains, a
+    // volcano whose plume rises over the land. Drawn however far: they make the horizon.
+    engine::MeshMerger far(400.f);
+    const engine::CompositeModel& hill = models.at("hill");
     for (float side : {-1.f, 1.f})
         for (float z = from + dice.Range(0.f, 20.f); z < to; z += dice.Range(45.f, 70.f))
-            prop("hill", Vector3(side * dice.Range(55.f, 85.f), topAt(z) - dice.Range(3.f, 6.f), z),
-                 dice.Range(0.f, 360.f), dice.Range(0.8f, 1.3f));
-    merged.Build(root);
-
-    // Landmarks further out: mountains, a volcano whose plume rises over the land.
-    engine::MeshMerger far(400.f);
+            far.Add(hill,
+                    Vector3(side * dice.Range(55.f, 85.f), topAt(z) - dice.Range(3.f, 6.f), z),
+                    dice.Range(0.f, 360.f), dice.Range(0.8f, 1.3f));
     if (!look.landmarks.empty())
         for (float side : {-1.f, 1.f})
             for (float z = from + dice.Range(40.f, 100.f) * (side > 0 ? 1.f : 0.5f); z < to;

@@ -14,8 +14,9 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+class MeshRenderer;
 class Transform;
-}
+}  // namespace engine
 
 class LevelManager;
 struct DinoWorldLook;
@@ -55,6 +56,11 @@ private:
         float drop = 0.f, age = 0.f, period = 1.f;
     };
     std::vector<Falling> falling_;
+    struct Chunk {
+        engine::MeshRenderer* r = nullptr;
+        float z0 = 0, z1 = 0;
+    };
+    std::vector<Chunk> chunks_;  // the props' merged meshes, drawn near the camera only
     bool built_ = false;
     bool lit_ = false;  // the environment is ours to put back
 };

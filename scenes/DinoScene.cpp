@@ -24,8 +24,10 @@ void BuildDinoScene(SceneBuild& build) {
 DinoRaceRefs BuildDinoSceneWith(SceneBuild& build, const DinoRaceOptions& options) {
     DinoRaceRefs refs = BuildDinoRace(build.scene(), options);
     // A drawn race sets each dino on the ground with a soft shadow and the course in its
-    // world (nothing headless).
-    refs.drawn = RaceVisualsWanted();
+    // world; nothing headless (tools and benchmarks run it without the program's switch for
+    // the looks, so their launch decides too).
+    const engine::LaunchOptions& launch = build.launch();
+    refs.drawn = RaceVisualsWanted() && (!launch.headless || !launch.screenshot.empty());
     if (refs.drawn) {
         for (MainController* racer : refs.racers) {
             if (!racer) continue;

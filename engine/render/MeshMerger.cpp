@@ -49,15 +49,15 @@ size_t MeshMerger::vertexCount() const {
     return n;
 }
 
-int MeshMerger::Build(Transform* parent, const char* name) {
-    int made = 0;
+std::vector<MeshRenderer*> MeshMerger::Build(Transform* parent, const char* name) {
+    std::vector<MeshRenderer*> made;
     for (auto& [key, g] : groups_) {
         if (g.indices.empty()) continue;
         GameObject* go = GameObject::Create(name, parent);
         auto* r = go->AddComponent<MeshRenderer>();
         r->mesh = std::make_shared<const Mesh>(name, std::move(g.vertices), std::move(g.indices));
         r->material.color = g.colour;
-        ++made;
+        made.push_back(r);
     }
     groups_.clear();
     return made;

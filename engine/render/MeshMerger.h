@@ -16,6 +16,7 @@
 namespace engine {
 
 struct CompositeModel;
+class MeshRenderer;
 class Transform;
 
 class MeshMerger {
@@ -29,8 +30,7 @@ public:
                  const Vector3& scale, const Color& colour);
 
     // The groups' renderers as children of `parent` (named `name`); the merger is empty after.
-    // Returns how many it made.
-    int Build(Transform* parent, const char* name = "Scenery");
+    std::vector<MeshRenderer*> Build(Transform* parent, const char* name = "Scenery");
     size_t vertexCount() const;
 
 private:

@@ -54,5 +54,5 @@ MORPHWAY_BOT_REACTION=2.5 shot third_place_panel 0 0 100 1400 --autoplay
 # the swimmer popping in) and the first level's finish.
 dshot dino_jungle 0 300
 dshot dino_water 11 300
-dshot dino_switch 11 232
+dshot dino_switch 11 237
 dshot dino_finish 0 900
