@@ -20,9 +20,9 @@ namespace {
 
 using dinouitest::DinoUiTest;
 
-class Feel : public DinoUiTest {
+class DinoRaceFeel : public DinoUiTest {
 protected:
-    Feel() { drawn = true; }
+    DinoRaceFeel() { drawn = true; }
 
     DinoSwitchingButton* Button(DinoType t) {
         return ui().gameplay->ButtonFor(static_cast<int>(t));
@@ -46,7 +46,7 @@ protected:
     MainController* player() { return race().player; }
 };
 
-TEST_F(Feel, ASwitchPopsTheNewSpeciesAndKicksTheCamera) {
+TEST_F(DinoRaceFeel, ASwitchPopsTheNewSpeciesAndKicksTheCamera) {
     UseLevel({DinoType::Struthiomimus, DinoType::Elasmosaurus});
     Load(0);
     Play();
@@ -63,7 +63,7 @@ TEST_F(Feel, ASwitchPopsTheNewSpeciesAndKicksTheCamera) {
     EXPECT_NEAR(squeeze->factor(), 1.f, 0.02f) << "and settled again";
 }
 
-TEST_F(Feel, AStuckPlayerIsShownTheSpeciesMadeForWhatIsAhead) {
+TEST_F(DinoRaceFeel, AStuckPlayerIsShownTheSpeciesMadeForWhatIsAhead) {
     UseLevel({DinoType::Struthiomimus, DinoType::Ankylosaurus, DinoType::Styracosaurus},
              {PlatformType::ShortRoad, PlatformType::Rock});
     Load(0);
@@ -83,7 +83,7 @@ TEST_F(Feel, AStuckPlayerIsShownTheSpeciesMadeForWhatIsAhead) {
         << "a pulse cut short leaves the selected button at its selected size";
 }
 
-TEST_F(Feel, TheFinishFollowsThePlayerThroughAndPopsAWinUpInGold) {
+TEST_F(DinoRaceFeel, TheFinishFollowsThePlayerThroughAndPopsAWinUpInGold) {
     UseLevel({DinoType::Struthiomimus});
     Load(0);
     Play();
@@ -103,7 +103,7 @@ TEST_F(Feel, TheFinishFollowsThePlayerThroughAndPopsAWinUpInGold) {
     for (engine::Text* t : ui().win->titleTexts) EXPECT_EQ(t->text, "YOU WIN!");
 }
 
-TEST_F(Feel, ALowerPlaceReadsApartFromAWin) {
+TEST_F(DinoRaceFeel, ALowerPlaceReadsApartFromAWin) {
     UseLevel({DinoType::Struthiomimus});
     Load(0);
     Play();
