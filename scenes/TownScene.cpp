@@ -16,6 +16,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -33,6 +34,7 @@
 #include "game_ui/UiKit.h"
 #include "meta/AutoMove.h"
 #include "meta/CashOnReward.h"
+#include "meta/CashPop.h"
 #include "meta/CoinFountain.h"
 #include "meta/CoinsGenerator.h"
 #include "meta/FinishDoor.h"
@@ -41,18 +43,23 @@
 #include "meta/PopIn.h"
 #include "meta/RewardBtn.h"
 #include "meta/ScreenFade.h"
+#include "meta/StallFeedback.h"
 #include "meta/TownAutoplay.h"
 #include "meta/TownCamera.h"
 #include "meta/TownContent.h"
+#include "meta/TownLook.h"
 #include "meta/TownRoomGate.h"
 #include "meta/UIUpdate.h"
 #include "meta/UnlockStall.h"
+#include "meta/WalkerPose.h"
+#include "meta/TownWorld.h"
 #include "meta/WorldLabel.h"
 #include "meta/idleManager.h"
 #include "monetization/ads/AdsManager.h"
 #include "monetization/ads/AdsSetup.h"
 #include "scenes/SceneBuild.h"
 #include "scenes/TownSceneSettings.h"
+#include "vehicle_race/RaceVisuals.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -71,6 +78,8 @@ constexpr Color kHedge = Color::Hex(0x4F9A3A);
 constexpr Color kFence = Color::Hex(0xFFF6E5);
 constexpr Color kWindow = Color::Hex(0xFFF3C4);
 constexpr Color kDoorDark = Color::Hex(0x5B3A1E);
+// Labels over pads keep their size up to about the walker's distance from the camera.
+constexpr float kLabelDistance = 32.f;
 
 GameObject* Go(engine::Component* c) {
     return c->gameObject();
@@ -135,12 +144,24 @@ engine::ParticleSystem* Burst(Transform* parent, const std::string& name, Vector
 }
 
 // A house of a building box: walls, a roof, a door and windows on the side facing the avenue
-// (x = 0), grown in by PopIn with confetti. The box's position is the middle of its base.
+// (x = 0), grown in by PopIn with confetti. The box's position is the middle of its base. With
+// the town drawn, a key the look gives a prop for (the fountain) takes that prop's shape.
 GameObject* Building(Transform* parent, const std::string& name, const TownBox& box,
-                     uint32_t seed) {
+                     uint32_t seed, const TownLook* look = nullptr, const std::string& key = {}) {
     GameObject* go = Place(name, parent, box.position);
     const Vector3 s = box.size;
     Solid(go, s, {0, s.y * 0.5f, 0});
+    auto* pop = go->AddComponent<PopIn>();
+    pop->burst = Burst(go->transform(), "Confetti", {0, s.y, 0}, Color::Hex(0xFFD23F),
+                       Color::Hex(0xFF5DA2), 60, 7.f, seed);
+    if (look) {
+        auto it = look->itemLooks.find(key);
+        if (it != look->itemLooks.end() &&
+            TownWorld::Prop(*look, it->second, go->transform(), {0, 0, 0}, 0.f, 1.f, &box.color)) {
+            go->SetActive(false);
+            return go;
+        }
+    }
     Part(go->transform(), "Walls", PrimitiveType::Cube, {0, s.y * 0.5f, 0}, s, box.color);
     Part(go->transform(), "Roof", PrimitiveType::Cube, {0, s.y + 0.2f, 0},
          {s.x * 1.1f, 0.4f, s.z * 1.1f}, Shade(box.color, 0.7f));
@@ -155,9 +176,6 @@ GameObject* Building(Transform* parent, const std::string& name, const TownBox& 
         for (float z : {-s.z * 0.3f, s.z * 0.3f})
             Part(go->transform(), "Window", PrimitiveType::Cube, {face, y, z}, {0.1f, 0.7f, 0.7f},
                  kWindow);
-    auto* pop = go->AddComponent<PopIn>();
-    pop->burst = Burst(go->transform(), "Confetti", {0, s.y, 0}, Color::Hex(0xFFD23F),
-                       Color::Hex(0xFF5DA2), 60, 7.f, seed);
     go->SetActive(false);
     return go;
 }
@@ -188,6 +206,8 @@ PadLabel Label(GameObject* layer, const std::string& name, Transform* target, Ve
     follow->target = target;
     follow->offset = offset;
     follow->content = content;
+    follow->referenceDistance = kLabelDistance;
+    follow->bottomReserve = S::kBannerReserve;
     K::Image(content, "Back", K::kCenter, {0, 30}, {110, 110}, "circle", S::kNavyGlass)
         ->raycastTarget = false;
     l.ring = K::Image(content, "Ring", K::kCenter, {0, 30}, {110, 110}, "ring", color);
@@ -219,6 +239,9 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     if (!Monetization::AdsManagement::AdsManager::Instance)
         Monetization::AdsManagement::CreateAdsObject();
     GameObject::Create("HapticsManager")->AddComponent<HapticsManager>();
+    // The drawn town (its look, shadows, the walk cycle, the feedback of payments) only when
+    // something draws it: a headless visit builds the playing field alone.
+    const TownLook* look = RaceVisualsWanted() ? &settings.look : nullptr;
 
     // ---- world ---------------------------------------------------------------------------
     GameObject* sun = build.Create("Sun");
@@ -230,8 +253,10 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     const Vector3 extent{hi.x - lo.x, 0, hi.y - lo.y};
     GameObject* world = build.Create("Town");
     Transform* wt = world->transform();
+    // Drawn, the lawn runs on into the fog beyond this (TownWorld).
     Part(wt, "Ground", PrimitiveType::Cube, {centre.x, -0.5f, centre.z},
-         {extent.x + 30.f, 1.f, extent.z + 30.f}, town.ground);
+         {extent.x + 2.f * TownWorld::kGroundMargin, 1.f, extent.z + 2.f * TownWorld::kGroundMargin},
+         look ? look->Color("grass") : town.ground);
     Part(wt, "Avenue", PrimitiveType::Cube, {0, 0.01f, centre.z}, {4.f, 0.02f, extent.z},
          town.path);
     // The hedge around the town keeps the walker inside its bounds.
@@ -256,14 +281,21 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
             Part(tree->transform(), "Crown", PrimitiveType::Cone, {0, 2.3f, 0}, {2.f, 2.6f, 2.f},
                  Shade(kHedge, z > town.roomWall ? 1.1f : 0.95f));
             Solid(tree, {0.6f, 2.f, 0.6f}, {0, 1.f, 0});
+            if (look) {
+                Part(tree->transform(), "Top", PrimitiveType::Cone, {0, 3.4f, 0},
+                     {1.4f, 1.8f, 1.4f}, Shade(kHedge, z > town.roomWall ? 1.2f : 1.05f));
+                auto* shadow = tree->AddComponent<engine::BlobShadow>();
+                shadow->radius = 1.3f;
+                shadow->opacity = 0.3f;
+            }
         }
 
     // The other room: its floor and everything in it show with the first building; the fence
     // in front of it stands until then.
     GameObject* otherRoom = Place("OtherRoom", wt, {0, 0, 0});
     Part(otherRoom->transform(), "Floor", PrimitiveType::Cube,
-         {town.otherRoom.position.x, 0.02f, town.otherRoom.position.z},
-         {town.otherRoom.size.x, 0.04f, town.otherRoom.size.z}, town.otherRoom.color);
+         {town.otherRoom.position.x, 0.005f, town.otherRoom.position.z},
+         {town.otherRoom.size.x, 0.01f, town.otherRoom.size.z}, town.otherRoom.color);
     GameObject* fence = Part(wt, "RoomFence", PrimitiveType::Cube, {centre.x, 0.75f, town.roomWall},
                              {extent.x, 1.5f, 0.5f}, kFence);
     Solid(fence, {1, 1, 1}, {0, 0, 0});
@@ -271,6 +303,20 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     gate->room = otherRoom;
     gate->fence = fence;
     auto roomOf = [&](bool other) { return other ? otherRoom->transform() : wt; };
+    if (look) {
+        // A picket fence in the slab's place, standing and going with it.
+        GameObject* pickets = Place("RoomFenceLook", wt, {0, 0, 0});
+        if (!look->fence.empty()) {
+            fence->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+            for (float x = lo.x + look->fenceStep * 0.5f; x < hi.x; x += look->fenceStep)
+                TownWorld::Prop(*look, look->fence, pickets->transform(), {x, 0, town.roomWall});
+        }
+        auto* lookGate = world->AddComponent<TownRoomGate>();
+        lookGate->room = otherRoom;
+        lookGate->fence = pickets;
+        GameObject* dressing = Place("TownLook", wt, {0, 0, 0});
+        dressing->AddComponent<TownWorld>()->Build(town, *look, otherRoom->transform());
+    }
 
     // ---- interface root (labels over pads are made with the pads) -------------------------
     engine::RectTransform* canvasRt = engine::RectTransform::Create("TownUI");
@@ -297,7 +343,45 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
         stall->DisablePanel =
             Part(parent->transform(), "Plot", PrimitiveType::Cube, {b.x, 0.05f, b.z},
                  {st.building.size.x, 0.1f, st.building.size.z}, Shade(town.path, 0.85f));
-        stall->ObjToUnlcok = Building(parent->transform(), "Building", st.building, ++seed);
+        stall->ObjToUnlcok =
+            Building(parent->transform(), "Building", st.building, ++seed, look, st.key);
+        if (look) {
+            // A booth in the building's colour beside the pad, on the building's side: it reads
+            // as the stall, and goes with the pad once the building stands.
+            const float side = st.position.x >= 0 ? 1.f : -1.f;
+            TownWorld::Prop(*look, look->booth, stall->Btn->transform(), {side * 2.2f, 0, -0.2f},
+                            0.f, 1.f, &st.building.color);
+            auto* fb = pad->AddComponent<StallFeedback>();
+            fb->stall = stall;
+            fb->face = stall->Btn->transform()->Find("Face");
+            auto* coins = Burst(pad->transform(), "CoinToss", {0, 0.3f, 0}, Color::Hex(0xFFD23F),
+                                Color::Hex(0xFFB000), 0, 4.f, ++seed);
+            coins->shape = engine::ParticleSystem::Shape::Cone;
+            coins->shapeRadius = 0.5f;
+            coins->shapeAngle = 20.f;
+            coins->startSpeedMin = 3.5f;
+            coins->startSpeedMax = 5.f;
+            coins->startSizeMin = 0.28f;
+            coins->startSizeMax = 0.36f;
+            coins->gravityModifier = 1.4f;
+            coins->startLifetimeMin = 0.55f;
+            coins->startLifetimeMax = 0.7f;
+            coins->endTint = {1, 1, 1, 0.6f};
+            coins->bursts.clear();
+            coins->rateOverTime = 0.f;  // only what the payments toss
+            fb->coins = coins;
+            // Dust where the building rises (its own entrance adds the confetti).
+            auto* puff = Burst(parent->transform(), "BuildPuff", {b.x, 0.6f, b.z},
+                               Color::Hex(0xFFFFFF, 0.9f), Color::Hex(0xE8DCC4, 0.9f), 36, 3.f,
+                               ++seed);
+            puff->shapeRadius = std::max(st.building.size.x, st.building.size.z) * 0.5f;
+            puff->startSizeMin = 0.9f;
+            puff->startSizeMax = 1.5f;
+            puff->endSizeScale = 2.2f;
+            puff->gravityModifier = -0.05f;
+            puff->drag = 2.f;
+            fb->puff = puff;
+        }
         // The label goes with the pad's button, hidden with it once the building stands.
         PadLabel l = Label(labels, st.key + "Label", stall->Btn->transform(), {0, 3.6f, 0}, "coin",
                            S::kGold, std::to_string(st.price));
@@ -326,6 +410,11 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
                 atm ? Vector3{rp.position.x + (rp.position.x >= 0 ? 2.6f : -2.6f), 0, rp.position.z}
                     : rp.position;
             GameObject* thing = Place(atm ? "AtmMachine" : "Bag", parent->transform(), at);
+            if (look) {
+                auto* shadow = thing->AddComponent<engine::BlobShadow>();
+                shadow->radius = atm ? 1.1f : 0.9f;
+                shadow->opacity = 0.3f;
+            }
             if (atm) {
                 Solid(thing, {1.4f, 2.4f, 1.2f}, {0, 1.2f, 0});
                 Part(thing->transform(), "Body", PrimitiveType::Cube, {0, 1.2f, 0},
@@ -351,7 +440,7 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
         } else {
             GameObject* holder = GameObject::Create("Reward", parent->transform());
             auto* item = holder->AddComponent<ItemToUpgrade>();
-            item->Items = Building(parent->transform(), "Item", rp.item, ++seed);
+            item->Items = Building(parent->transform(), "Item", rp.item, ++seed, look, rp.key);
             item->RewardVideoBtn = btn;
             btn->Item = item;
             caption = btn->IsBuilding ? "BUILD" : "FREE";
@@ -386,6 +475,11 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
         Part(go->transform(), "Ball", PrimitiveType::Sphere, {0, 0, 0}, p.box.size, p.box.color);
         Part(go->transform(), "String", PrimitiveType::Cylinder,
              {0, -p.box.size.y * 0.5f - 0.6f, 0}, {0.04f, 1.2f, 0.04f}, Color::Hex(0xFFFFFF));
+        if (look) {
+            auto* shadow = go->AddComponent<engine::BlobShadow>();
+            shadow->radius = p.box.size.x * 0.5f;
+            shadow->opacity = 0.22f;
+        }
         auto* m = go->AddComponent<AutoMove>();
         m->m_AmplitudeX = p.amplitude.x;
         m->m_AmplitudeY = p.amplitude.y;
@@ -446,17 +540,35 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     auto* anim = walkerGo->AddComponent<engine::Animator>();
     anim->AddParameter(Meta_PlayerController::kForward, engine::Animator::ParameterType::Float);
     Transform* wk = walkerGo->transform();
-    Part(wk, "Body", PrimitiveType::Capsule, {0, 1.15f, 0}, {0.9f, 1.5f, 0.7f},
+    // The figure: legs hang from hips, arms from shoulders, so a walk cycle can swing them;
+    // the torso, head and arms ride on "Figure", which bobs.
+    const Color trousers = Color::Hex(0x1B2340);
+    GameObject* figure = GameObject::Create("Figure", wk);
+    Transform* fg = figure->transform();
+    Part(fg, "Body", PrimitiveType::Capsule, {0, 1.2f, 0}, {0.9f, 1.3f, 0.7f},
          settings.walker.shirt);
-    Part(wk, "Head", PrimitiveType::Sphere, {0, 2.25f, 0}, {0.75f, 0.75f, 0.75f},
+    Part(fg, "Head", PrimitiveType::Sphere, {0, 2.25f, 0}, {0.75f, 0.75f, 0.75f},
          settings.walker.skin);
-    Part(wk, "Cap", PrimitiveType::Cylinder, {0, 2.55f, 0.05f}, {0.78f, 0.18f, 0.78f},
-         Color::Hex(0x1B2340));
-    Part(wk, "Nose", PrimitiveType::Sphere, {0, 2.25f, 0.38f}, {0.16f, 0.16f, 0.16f},
+    Part(fg, "Cap", PrimitiveType::Cylinder, {0, 2.55f, 0.05f}, {0.78f, 0.18f, 0.78f}, trousers);
+    Part(fg, "Brim", PrimitiveType::Cube, {0, 2.5f, 0.42f}, {0.6f, 0.06f, 0.35f}, trousers);
+    Part(fg, "Nose", PrimitiveType::Sphere, {0, 2.25f, 0.38f}, {0.16f, 0.16f, 0.16f},
          Shade(settings.walker.skin, 0.85f));
-    for (float side : {-0.22f, 0.22f})
-        Part(wk, "Leg", PrimitiveType::Capsule, {side, 0.35f, 0}, {0.3f, 0.7f, 0.3f},
-             Color::Hex(0x1B2340));
+    Transform* limbs[4] = {};
+    for (int i = 0; i < 2; ++i) {
+        const float side = i ? 0.22f : -0.22f;
+        GameObject* hip = GameObject::Create(i ? "HipR" : "HipL", wk);
+        hip->transform()->SetLocalPosition({side, 0.72f, 0});
+        Part(hip->transform(), "Leg", PrimitiveType::Capsule, {0, -0.36f, 0}, {0.3f, 0.72f, 0.3f},
+             trousers);
+        GameObject* shoulder = GameObject::Create(i ? "ShoulderR" : "ShoulderL", fg);
+        shoulder->transform()->SetLocalPosition({side * 2.4f, 1.72f, 0});
+        Part(shoulder->transform(), "Arm", PrimitiveType::Capsule, {0, -0.38f, 0},
+             {0.24f, 0.8f, 0.24f}, settings.walker.shirt);
+        Part(shoulder->transform(), "Hand", PrimitiveType::Sphere, {0, -0.8f, 0},
+             {0.22f, 0.22f, 0.22f}, settings.walker.skin);
+        limbs[i] = hip->transform();
+        limbs[2 + i] = shoulder->transform();
+    }
     auto* walker = walkerGo->AddComponent<Meta_PlayerController>();
     walker->normal = town.walker;
     walker->boost = town.boost;
@@ -487,6 +599,18 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
         walker->Effect = effect;
     }
     refs.walker = walker;
+    if (look) {
+        auto* shadow = walkerGo->AddComponent<engine::BlobShadow>();
+        shadow->radius = 0.8f;
+        shadow->opacity = 0.38f;
+        auto* pose = walkerGo->AddComponent<WalkerPose>();
+        pose->hipL = limbs[0];
+        pose->hipR = limbs[1];
+        pose->shoulderL = limbs[2];
+        pose->shoulderR = limbs[3];
+        pose->body = fg;
+        pose->skates = walker->LeftSkeets;
+    }
 
     // ---- camera
     // -------------------------------------------------------------------------------------
@@ -494,7 +618,9 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     camGo->tag = "MainCamera";
     auto* cam = camGo->AddComponent<engine::Camera>();
     cam->fieldOfView = settings.camera.fieldOfView;
-    cam->clearFlags = engine::Camera::ClearFlags::SolidColor;
+    // Drawn, the sky is the look's gradient; headless nothing shows it.
+    cam->clearFlags =
+        look ? engine::Camera::ClearFlags::Skybox : engine::Camera::ClearFlags::SolidColor;
     cam->backgroundColor = settings.camera.sky;
     cam->farClipPlane = 400.f;
     auto* follow = camGo->AddComponent<TownCamera>();
@@ -524,16 +650,19 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
         audio->BgMusic = m;
     }
 
-    // ---- interface
-    // ---------------------------------------------------------------------------------- The
-    // joystick: a wide touch area over the lower screen, the ring and its knob.
+    // ---- interface -----------------------------------------------------------------------
+    // The joystick: a wide touch area over the lower screen from the banner's band up, the
+    // ring (placed from the band's top) and its knob, which stays inside the ring.
     engine::Joystick* stick = nullptr;
     {
-        engine::Image* area = K::Image(canvasGo, "JoystickArea", K::kBottomStretch, {0, 450},
-                                       {0, 900}, "", Color{0, 0, 0, 0});
+        engine::Image* area =
+            K::Image(canvasGo, "JoystickArea", K::kBottomStretch, {0, S::kBannerReserve + 450},
+                     {0, 900}, "", Color{0, 0, 0, 0});
         stick = Go(area)->AddComponent<engine::Joystick>();
         stick->joystickType = engine::Joystick::Type::Fixed;
         stick->deadZone = settings.stick.deadZone;
+        constexpr float kKnob = 0.42f;  // of the ring's size
+        stick->handleRange = 1.f - kKnob;
         const float size = settings.stick.size;
         engine::Image* ring = K::Image(Go(area), "Ring", K::kBottom, settings.stick.position,
                                        {size, size}, "circle", S::kNavyGlass);
@@ -541,7 +670,7 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
         K::Image(Go(ring), "Edge", K::kCenter, {0, 0}, {size, size}, "ring", S::kWhite)
             ->raycastTarget = false;
         engine::Image* knob = K::Image(Go(ring), "Knob", K::kCenter, {0, 0},
-                                       {size * 0.42f, size * 0.42f}, "circle", S::kGold);
+                                       {size * kKnob, size * kKnob}, "circle", S::kGold);
         knob->raycastTarget = false;
         stick->background =
             engine::Ref<engine::RectTransform>(Go(ring)->GetComponent<engine::RectTransform>());
@@ -558,6 +687,8 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     engine::Text* cashText =
         S::CashPill(canvasGo, "CashPill", K::kTopLeft, {230, -130}, {360, 110}, nullptr);
     auto* counter = Go(cashText)->AddComponent<UIUpdate>();
+    if (look) Go(cashText)->transform()->parent()->gameObject()->AddComponent<CashPop>()->text =
+        cashText;
     counter->Text = cashText;
     refs.counter = counter;
     // Between the cash pill and the exit control, clear of both.

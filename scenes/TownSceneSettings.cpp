@@ -1,5 +1,7 @@
 #include "scenes/TownSceneSettings.h"
 
+#include <string>
+
 #include "engine/data/DataReader.h"
 
 void TownSceneSettings::Read(engine::DataReader& doc) {
@@ -24,7 +26,13 @@ void TownSceneSettings::Read(engine::DataReader& doc) {
         r.Required("position", stick.position);
         r.Required("size", stick.size, 100.f, 1000.f);
         r.Required("deadZone", stick.deadZone, 0.f, 0.9f);
+        if (stick.position.y < stick.size * 0.5f)
+            r.Error("position", "the ring would reach into the banner's band (its centre is " +
+                                    std::to_string(stick.position.y) +
+                                    " above the band, its radius " +
+                                    std::to_string(stick.size * 0.5f) + ")");
     });
+    doc.Object("look", [&](engine::DataReader& r) { look.Read(r); });
     doc.Object("bot", [&](engine::DataReader& r) {
         r.Required("goalSeconds", bot.goalSeconds, 1.f, 600.f);
         r.Required("visitSeconds", bot.visitSeconds, 5.f, 3600.f);

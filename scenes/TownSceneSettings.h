@@ -1,8 +1,10 @@
 #pragma once
 // The town scene's tunables (data/scenes/town.json): the camera over the walker, the sun and
-// the sky, the walker's look, the on-screen joystick, and the autoplay bot's pace. The town's
+// the sky, the walker's look, the on-screen joystick, how the town is drawn (TownLook), and the
+// autoplay bot's pace. The town's
 // layout and economy are content (data/meta/town.json); these are only how the scene shows it.
 #include "engine/core/Math.h"
+#include "meta/TownLook.h"
 
 namespace engine {
 class DataReader;
@@ -25,7 +27,7 @@ struct TownSceneSettings {
         float drag = 8.f;  // how quickly a push from a wall dies away
     };
     struct Stick {
-        engine::Vector2 position{0, 330};  // centre of the ring above the bottom edge, canvas units
+        engine::Vector2 position{0, 200};  // centre of the ring above the banner's band, canvas units
         float size = 340.f;                // ring diameter
         float deadZone = 0.05f;
     };
@@ -38,6 +40,7 @@ struct TownSceneSettings {
     engine::Vector3 sunRotation{50, -30, 0};
     Walker walker;
     Stick stick;
+    TownLook look;  // how the town is drawn
     Bot bot;
 
     void Read(engine::DataReader& doc);

@@ -1,0 +1,201 @@
+#include "meta/TownWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/CompositeModel.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "meta/TownLook.h"
+#include "meta/TownTable.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::PrimitiveType;
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+// Heights of the ground's layers (tops), each clear of the next so no two share a plane: the
+// lawn at 0, its stripes, the other room's floor (0.01, the scene's), path edges, paths, the
+// avenue (0.02, the scene's), plaza edges, plazas.
+constexpr float kStripeTop = 0.005f;
+constexpr float kEdgeTop = 0.013f;
+constexpr float kPathTop = 0.017f;
+constexpr float kPlazaEdgeTop = 0.024f;
+constexpr float kPlazaTop = 0.03f;
+constexpr float kEdge = 0.25f;  // the border each side of a path or plaza
+
+GameObject* Slab(Transform* parent, const char* name, PrimitiveType mesh, Vector3 centre,
+                 Vector3 size, float top, const Color& colour) {
+    GameObject* go = GameObject::Create(name, parent);
+    const bool tall = mesh == PrimitiveType::Cylinder;  // two units tall
+    go->transform()->SetLocalPosition({centre.x, top - size.y * 0.5f, centre.z});
+    go->transform()->SetLocalScale({size.x, tall ? size.y * 0.5f : size.y, size.z});
+    go->AddComponent<engine::MeshRenderer>(mesh, colour);
+    return go;
+}
+
+}  // namespace
+
+GameObject* TownWorld::Prop(const TownLook& look, const std::string& name, Transform* parent,
+                            const Vector3& at, float yaw, float scale, const Color* tint) {
+    auto it = look.props.find(name);
+    if (it == look.props.end()) return nullptr;
+    const TownLook::Prop& prop = it->second;
+    engine::LookPalette palette = look.colors;
+    if (tint) palette["tint"] = *tint;
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetLocalPosition(at);
+    if (yaw != 0.f) go->transform()->SetLocalEulerAngles({0.f, yaw, 0.f});
+    go->transform()->SetLocalScale({scale, scale, scale});
+    prop.look.Resolve(name, &palette).BuildInto(go);
+    if (prop.shadow > 0.f) {
+        auto* s = go->AddComponent<engine::BlobShadow>();
+        s->radius = prop.shadow * scale;
+        s->opacity = 0.32f;
+    }
+    if (prop.hasSpray) {
+        GameObject* jet = GameObject::Create("Spray", go->transform());
+        jet->transform()->SetLocalPosition(prop.spray);
+        auto* p = jet->AddComponent<engine::ParticleSystem>();
+        p->looping = true;
+        p->rateOverTime = 28.f;
+        p->startLifetimeMin = 0.6f;
+        p->startLifetimeMax = 0.9f;
+        p->startSpeedMin = 3.f;
+        p->startSpeedMax = 4.f;
+        p->startSizeMin = 0.14f;
+        p->startSizeMax = 0.26f;
+        p->shape = engine::ParticleSystem::Shape::Cone;
+        p->shapeRadius = 0.1f;
+        p->shapeAngle = 18.f;
+        p->gravityModifier = 0.9f;
+        p->startColorA = Color::Hex(0xFFFFFF, 0.95f);
+        p->startColorB = Color::Hex(0x9ADCFF, 0.9f);
+        p->randomSeed = 31;
+    }
+    return go;
+}
+
+void TownWorld::Build(const TownTable& town, const TownLook& look, Transform* otherRoom) {
+    engine::Environment& env = engine::RenderSettings::environment();
+    env.skyTop = look.skyTop;
+    env.skyHorizon = look.skyHorizon;
+    env.skyBottom = look.skyBottom;
+    env.fogColor = look.skyHorizon;
+    env.fogStartDistance = look.fogStart;
+    env.fogEndDistance = look.fogEnd;
+    env.ambientSky = look.ambientSky;
+    env.ambientGround = look.ambientGround;
+    lit_ = true;
+
+    Transform* root = transform();
+    // Inside the hedge and past the fence: shown with the other room.
+    auto roomOf = [&](const Vector3& at) {
+        const bool inside = at.x > town.boundsMin.x && at.x < town.boundsMax.x &&
+                            at.z > town.boundsMin.y && at.z < town.roomWall;
+        return inside && otherRoom ? otherRoom : root;
+    };
+    const float x0 = town.boundsMin.x, x1 = town.boundsMax.x;
+    const float width = x1 - x0;
+
+    // The lawn on to the horizon, around the scene's.
+    const Color grass = look.Color("grass");
+    const float gx0 = x0 - kGroundMargin, gx1 = x1 + kGroundMargin;
+    const float gz0 = town.boundsMin.y - kGroundMargin, gz1 = town.boundsMax.y + kGroundMargin;
+    for (float x = gx0 - kGroundReach; x < gx1 + kGroundReach - 1e-3f; x += kGroundTile)
+        for (float z = gz0 - kGroundReach; z < gz1 + kGroundReach - 1e-3f; z += kGroundTile) {
+            const float xe = std::min(x + kGroundTile, gx1 + kGroundReach);
+            const float ze = std::min(z + kGroundTile, gz1 + kGroundReach);
+            if (x >= gx0 - 1e-3f && xe <= gx1 + 1e-3f && z >= gz0 - 1e-3f && ze <= gz1 + 1e-3f)
+                continue;  // the scene's own lawn
+            // Cut to the scene's lawn where a tile would cover it.
+            auto piece = [&](float ax, float bx, float az, float bz) {
+                if (bx - ax < 1e-3f || bz - az < 1e-3f) return;
+                Slab(root, "Lawn", PrimitiveType::Cube, {(ax + bx) * 0.5f, 0, (az + bz) * 0.5f},
+                     {bx - ax, 1.f, bz - az}, 0.f, grass);
+            };
+            const bool overlapX = x < gx1 && xe > gx0, overlapZ = z < gz1 && ze > gz0;
+            if (!(overlapX && overlapZ)) {
+                piece(x, xe, z, ze);
+                continue;
+            }
+            piece(x, std::min(xe, gx0), z, ze);
+            piece(std::max(x, gx1), xe, z, ze);
+            piece(std::max(x, gx0), std::min(xe, gx1), z, std::min(ze, gz0));
+            piece(std::max(x, gx0), std::min(xe, gx1), std::max(z, gz1), ze);
+        }
+
+    // Mown stripes across the first room (the other room has its own floor).
+    const Color stripe = look.Color("grassStripe");
+    int k = 0;
+    for (float z = town.roomWall; z < town.boundsMax.y; z += look.stripeWidth, ++k) {
+        if (k % 2) continue;
+        const float z1 = std::min(z + look.stripeWidth, town.boundsMax.y);
+        Slab(root, "LawnStripe", PrimitiveType::Cube, {(x0 + x1) * 0.5f, 0, (z + z1) * 0.5f},
+             {width, 0.004f, z1 - z}, kStripeTop, stripe);
+    }
+
+    // The avenue's border, the full length of the town.
+    const Color path = look.Color("path"), edge = look.Color("pathEdge");
+    const float zMid = (town.boundsMin.y + town.boundsMax.y) * 0.5f;
+    Slab(root, "AvenueEdge", PrimitiveType::Cube, {0, 0, zMid},
+         {4.f + 2.f * kEdge, 0.004f, town.boundsMax.y - town.boundsMin.y}, kEdgeTop, edge);
+
+    // From the avenue to a pad along its row, then on to what it builds.
+    const float w = look.pathWidth;
+    auto walk = [&](float xa, float xb, float z) {
+        if (std::fabs(xb - xa) < 0.5f) return;
+        const float cx = (xa + xb) * 0.5f, len = std::fabs(xb - xa);
+        Transform* p = roomOf({cx, 0, z});
+        Slab(p, "PathEdge", PrimitiveType::Cube, {cx, 0, z}, {len, 0.004f, w + 2.f * kEdge},
+             kEdgeTop, edge);
+        Slab(p, "Path", PrimitiveType::Cube, {cx, 0, z}, {len, 0.004f, w}, kPathTop, path);
+    };
+    auto toPad = [&](const Vector3& pad, const TownBox* builds) {
+        const float side = pad.x >= 0 ? 1.f : -1.f;
+        walk(side * 2.f, pad.x, pad.z);
+        if (builds) {
+            const float front = builds->position.x - side * builds->size.x * 0.5f;
+            walk(pad.x, front, pad.z);
+        }
+    };
+    for (const TownStall& s : town.stalls) toPad(s.position, &s.building);
+    for (const TownRewardPad& p : town.rewardPads)
+        toPad(p.position, p.kind == TownRewardKind::Building || p.kind == TownRewardKind::Item
+                              ? &p.item
+                              : nullptr);
+
+    const Color plaza = look.Color("plaza"), plazaEdge = look.Color("plazaEdge");
+    for (const TownLook::Plaza& p : look.plazas) {
+        Transform* parent = roomOf(p.at);
+        const float r = p.radius;
+        Slab(parent, "PlazaEdge", PrimitiveType::Cylinder, p.at,
+             {2.f * (r + kEdge * 2.f), 0.01f, 2.f * (r + kEdge * 2.f)}, kPlazaEdgeTop, plazaEdge);
+        Slab(parent, "Plaza", PrimitiveType::Cylinder, p.at, {2.f * r, 0.01f, 2.f * r}, kPlazaTop,
+             plaza);
+    }
+
+    for (const TownLook::Placement& p : look.placements)
+        Prop(look, p.prop, roomOf(p.at), p.at, p.yaw, p.scale);
+    for (const TownLook::Row& row : look.rows) {
+        const Vector3 d = row.to - row.from;
+        const float len = d.magnitude();
+        const int n = static_cast<int>(std::floor(len / row.step + 1e-3f)) + 1;
+        for (int i = 0; i < n; ++i) {
+            const Vector3 at = len > 0.f ? row.from + d * (static_cast<float>(i) * row.step / len)
+                                         : row.from;
+            Prop(look, row.prop, roomOf(at), at, row.yaw);
+        }
+    }
+}
+
+void TownWorld::OnDestroy() {
+    if (lit_) engine::RenderSettings::Reset();
+}
