@@ -1,5 +1,6 @@
 // The town scene as the program builds it: walls that stop the walker, the coin fountain that
-// keeps paying, the town bot's visit, and the program refusing broken town content.
+// keeps paying, the town bot's visit, the interface at phone and desktop window shapes, and the
+// program refusing broken town content.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +10,15 @@
 #include <string>
 
 #include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "game_ui/GameUiStyle.h"
 #include "meta/CoinFountain.h"
 #include "meta/Meta_PlayerController.h"
 #include "meta/TownAutoplay.h"
@@ -23,6 +29,7 @@
 #include "scenes/SceneRegistry.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/scenes/ScenesFixture.h"
+#include "tests/support/UiLayoutChecks.h"
 
 namespace scenestest {
 namespace {
@@ -91,6 +98,55 @@ TEST_F(TownScene, TheBotPaysIntoTheFirstStallAndLeaves) {
     for (int i = 0; i < 60 * 150 && Active() == BuildIndex(SceneId::Town); ++i) t.Frames(1);
     EXPECT_NE(Active(), BuildIndex(SceneId::Town)) << "the bot never left";
     EXPECT_GE(engine::PlayerPrefs::GetInt("Bakery", 0), std::min(cash, 200) - 3);
+}
+
+// At phone and desktop window shapes the town's controls (the joystick's ring, the exit button
+// once shown, the cash counter) lie on the screen and apart, and nothing of the interface is
+// drawn in the band kept for the banner ad, with the stick pushed to any side.
+TEST_F(TownScene, ControlsStayOnScreenApartAndClearOfTheBanner) {
+    const struct {
+        int w, h;
+    } screens[] = {{540, 960}, {1080, 2400}, {1280, 720}, {1920, 1080}, {720, 1280}};
+    for (const auto& sc : screens) {
+        SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+        engine::Screen::SetResolution(sc.w, sc.h);
+        Enter();
+        t.Seconds(5.5);  // the exit button comes up 5 s in
+        idleManager* m = idleManager::Instance;
+        ASSERT_TRUE(m->ExitBtn && m->ExitBtn->activeInHierarchy());
+        engine::RectTransform* ring = walker->joystick->background.get();
+        engine::Canvas* canvas = ring->canvas();
+        ASSERT_NE(canvas, nullptr);
+        // Screen rects count y up from the bottom edge, where the banner sits.
+        const float bannerTop = GameUiStyle::kBannerReserve * canvas->scaleFactor();
+        // The counter's text sits in its pill.
+        engine::GameObject* pill = UIUpdate::instance->transform()->parent()->gameObject();
+        std::vector<engine::UiRect> rects;
+        for (engine::RectTransform* control :
+             {ring, m->ExitBtn->GetComponent<engine::RectTransform>(),
+              pill->GetComponent<engine::RectTransform>()}) {
+            ASSERT_NE(control, nullptr);
+            SCOPED_TRACE(control->gameObject()->name);
+            test::ExpectOnScreenAndApart(control->screenRect(), sc.w, sc.h, rects);
+        }
+        auto* es = engine::EventSystem::current();
+        const engine::Vector2 c = ring->screenCenter();
+        const float r = ring->screenRect().size().x * 0.5f;
+        for (engine::Vector2 push : {engine::Vector2{0, -1}, {1, 0}, {-1, 0}, {0, 1}}) {
+            SCOPED_TRACE(std::to_string(push.x) + "," + std::to_string(push.y));
+            es->PointerDown(5, c);
+            es->PointerMove(5, {c.x + push.x * r * 1.5f, c.y + push.y * r * 1.5f});
+            t.Frames(2);
+            for (engine::Graphic* g : canvas->gameObject()->GetComponentsInChildren<engine::Graphic>()) {
+                const engine::UiRect gr = g->GetComponent<engine::RectTransform>()->screenRect();
+                if (gr.width >= sc.w - 1.f && gr.height >= sc.h - 1.f) continue;  // backdrop
+                SCOPED_TRACE(g->gameObject()->name);
+                EXPECT_GE(gr.y, bannerTop - 0.5f) << "drawn under the banner";
+            }
+            es->PointerUp(5, c);
+            t.Frames(1);
+        }
+    }
 }
 
 TEST(TownContentCheck, TheProgramRefusesToStartOnBrokenTownContent) {
