@@ -156,7 +156,11 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, in
 }
 
 // Regenerate on purpose only (see the top of this file).
-// The positions last changed when Bullet's pairs began to be processed in the order of their
+// The positions last changed when the town's joystick ring and its touch area moved up out of
+// the band kept for the banner ad: in the race bot's look-in on the town at the end of the run
+// the walker's path depends on where the ring sits on the screen (with the ring at its old place
+// the old value comes back); the town run from the command line below kept its values.
+// They changed before when Bullet's pairs began to be processed in the order of their
 // objects' creation instead of the order its broadphase tree found them in, so that rebuilding
 // the tree of a long course cannot change a result: the solver meets the same contacts in another
 // order, a rounding-level difference.
@@ -172,7 +176,7 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, in
 // ground, the opponents' reaction bands and the race interface's name labels; when the autoplay
 // bot's taps on the screens began to come with the next frame's input, as a person's do; and
 // when the finish gate was made as tall as the sky.)
-constexpr uint64_t kGoldenPositions = 0x2623a480367c02ebull;
+constexpr uint64_t kGoldenPositions = 0x1749ec355ddda2abull;
 constexpr uint64_t kGoldenEvents = 0xb5bb5ebc5a2917deull;
 
 TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
