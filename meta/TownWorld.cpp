@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/StaticBatch.h"
 #include "meta/TownLook.h"
 #include "meta/TownTable.h"
 
@@ -30,6 +31,7 @@ constexpr float kPathTop = 0.017f;
 constexpr float kPlazaEdgeTop = 0.024f;
 constexpr float kPlazaTop = 0.03f;
 constexpr float kEdge = 0.25f;  // the border each side of a path or plaza
+constexpr float kBatchCell = 40.f;  // side of a merged cell of scenery, world units
 
 GameObject* Slab(Transform* parent, const char* name, PrimitiveType mesh, Vector3 centre,
                  Vector3 size, float top, const Color& colour) {
@@ -95,13 +97,22 @@ void TownWorld::Build(const TownTable& town, const TownLook& look, Transform* ot
     env.ambientGround = look.ambientGround;
     lit_ = true;
 
-    Transform* root = transform();
-    // Inside the hedge and past the fence: shown with the other room.
-    auto roomOf = [&](const Vector3& at) {
-        const bool inside = at.x > town.boundsMin.x && at.x < town.boundsMax.x &&
-                            at.z > town.boundsMin.y && at.z < town.roomWall;
-        return inside && otherRoom ? otherRoom : root;
+    // The ground's layers and the props, each merged once built (StaticBatch); those inside
+    // the hedge past the fence go with the other room.
+    auto holder = [](Transform* parent, const char* name) {
+        return GameObject::Create(name, parent)->transform();
     };
+    Transform* groundHere = holder(transform(), "Ground");
+    Transform* propsHere = holder(transform(), "Props");
+    Transform* groundThere = otherRoom ? holder(otherRoom, "RoomGround") : groundHere;
+    Transform* propsThere = otherRoom ? holder(otherRoom, "RoomProps") : propsHere;
+    auto inRoom = [&](const Vector3& at) {
+        return at.x > town.boundsMin.x && at.x < town.boundsMax.x && at.z > town.boundsMin.y &&
+               at.z < town.roomWall;
+    };
+    auto groundOf = [&](const Vector3& at) { return inRoom(at) ? groundThere : groundHere; };
+    auto propsOf = [&](const Vector3& at) { return inRoom(at) ? propsThere : propsHere; };
+    Transform* root = groundHere;
     const float x0 = town.boundsMin.x, x1 = town.boundsMax.x;
     const float width = x1 - x0;
 
@@ -153,7 +164,7 @@ void TownWorld::Build(const TownTable& town, const TownLook& look, Transform* ot
     auto walk = [&](float xa, float xb, float z) {
         if (std::fabs(xb - xa) < 0.5f) return;
         const float cx = (xa + xb) * 0.5f, len = std::fabs(xb - xa);
-        Transform* p = roomOf({cx, 0, z});
+        Transform* p = groundOf({cx, 0, z});
         Slab(p, "PathEdge", PrimitiveType::Cube, {cx, 0, z}, {len, 0.004f, w + 2.f * kEdge},
              kEdgeTop, edge);
         Slab(p, "Path", PrimitiveType::Cube, {cx, 0, z}, {len, 0.004f, w}, kPathTop, path);
@@ -174,7 +185,7 @@ void TownWorld::Build(const TownTable& town, const TownLook& look, Transform* ot
 
     const Color plaza = look.Color("plaza"), plazaEdge = look.Color("plazaEdge");
     for (const TownLook::Plaza& p : look.plazas) {
-        Transform* parent = roomOf(p.at);
+        Transform* parent = groundOf(p.at);
         const float r = p.radius;
         Slab(parent, "PlazaEdge", PrimitiveType::Cylinder, p.at,
              {2.f * (r + kEdge * 2.f), 0.01f, 2.f * (r + kEdge * 2.f)}, kPlazaEdgeTop, plazaEdge);
@@ -183,7 +194,7 @@ void TownWorld::Build(const TownTable& town, const TownLook& look, Transform* ot
     }
 
     for (const TownLook::Placement& p : look.placements)
-        Prop(look, p.prop, roomOf(p.at), p.at, p.yaw, p.scale);
+        Prop(look, p.prop, propsOf(p.at), p.at, p.yaw, p.scale);
     for (const TownLook::Row& row : look.rows) {
         const Vector3 d = row.to - row.from;
         const float len = d.magnitude();
@@ -191,9 +202,11 @@ void TownWorld::Build(const TownTable& town, const TownLook& look, Transform* ot
         for (int i = 0; i < n; ++i) {
             const Vector3 at = len > 0.f ? row.from + d * (static_cast<float>(i) * row.step / len)
                                          : row.from;
-            Prop(look, row.prop, roomOf(at), at, row.yaw);
+            Prop(look, row.prop, propsOf(at), at, row.yaw);
         }
     }
+    for (Transform* t : {groundHere, propsHere, groundThere, propsThere})
+        engine::StaticBatch::Combine(t->gameObject(), kBatchCell);
 }
 
 void TownWorld::OnDestroy() {

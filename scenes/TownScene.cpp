@@ -22,6 +22,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -310,6 +311,7 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
             fence->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
             for (float x = lo.x + look->fenceStep * 0.5f; x < hi.x; x += look->fenceStep)
                 TownWorld::Prop(*look, look->fence, pickets->transform(), {x, 0, town.roomWall});
+            engine::StaticBatch::Combine(pickets);
         }
         auto* lookGate = world->AddComponent<TownRoomGate>();
         lookGate->room = otherRoom;
@@ -349,8 +351,9 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
             // A booth in the building's colour beside the pad, on the building's side: it reads
             // as the stall, and goes with the pad once the building stands.
             const float side = st.position.x >= 0 ? 1.f : -1.f;
-            TownWorld::Prop(*look, look->booth, stall->Btn->transform(), {side * 2.2f, 0, -0.2f},
-                            0.f, 1.f, &st.building.color);
+            engine::StaticBatch::Combine(
+                TownWorld::Prop(*look, look->booth, stall->Btn->transform(),
+                                {side * 2.2f, 0, -0.2f}, 0.f, 1.f, &st.building.color));
             auto* fb = pad->AddComponent<StallFeedback>();
             fb->stall = stall;
             fb->face = stall->Btn->transform()->Find("Face");

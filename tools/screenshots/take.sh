@@ -11,7 +11,7 @@ mkdir -p "$OUT"
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 
-# shot NAME LEVEL_INDEX WINS CASH FRAMES [extra flags...]
+# shot NAME LEVEL_INDEX WINS CASH FRAMES [extra flags...]; SHOT_PREFS adds "('key', value), ..."
 shot() {
   local name=$1 index=$2 wins=$3 cash=$4 frames=$5
   shift 5
@@ -19,7 +19,7 @@ shot() {
   # The game makes its store; the moment's values go into it.
   build/morphway --headless --prefs "$db" --frames 1 >/dev/null 2>&1
   sqlite3 "$db" "INSERT OR REPLACE INTO prefs VALUES('LevelIndex', $index), ('Level', $wins),
-    ('UserCash', $cash), ('VehicleIndex', 6);"
+    ('UserCash', $cash), ('VehicleIndex', 6)${SHOT_PREFS:+, $SHOT_PREFS};"
   # Headless with a screenshot: drawn on a hidden surface at the fixed frame step, so a frame
   # count is always the same moment.
   xvfb-run -a -s "-screen 0 540x960x24" build/morphway --headless --prefs "$db" --seed 1 \
@@ -56,3 +56,9 @@ dshot dino_jungle 0 300
 dshot dino_water 11 300
 dshot dino_switch 11 237
 dshot dino_finish 0 900
+# The town: the bot walking up the avenue, paying into the first stall, the building it bought;
+# a later visit with the first building paid for and the room behind the fence open.
+shot town 3 3 1000 150 --scene 2 --autoplay
+shot town_paying 3 3 1000 260 --scene 2 --autoplay
+shot town_built 3 3 1000 320 --scene 2 --autoplay
+SHOT_PREFS="('Bakery', 200), ('rendererIndex', 1)" shot town_other_room 3 3 3000 FRAMES --scene 2 --autoplay
