@@ -23,9 +23,8 @@ using engine::Vector3;
 namespace {
 
 // Heights of the ground's layers (tops), each clear of the next so no two share a plane: the
-// lawn at 0, its stripes, the other room's floor (0.01, the scene's), path edges, paths, the
-// avenue (0.02, the scene's), plaza edges, plazas.
-constexpr float kStripeTop = 0.005f;
+// lawn at 0, the other room's floor (0.01, the scene's), path edges, paths, the avenue (0.02,
+// the scene's), plaza edges, plazas.
 constexpr float kEdgeTop = 0.013f;
 constexpr float kPathTop = 0.017f;
 constexpr float kPlazaEdgeTop = 0.024f;
@@ -114,44 +113,38 @@ void TownWorld::Build(const TownTable& town, const TownLook& look, Transform* ot
     auto propsOf = [&](const Vector3& at) { return inRoom(at) ? propsThere : propsHere; };
     Transform* root = groundHere;
     const float x0 = town.boundsMin.x, x1 = town.boundsMax.x;
-    const float width = x1 - x0;
 
-    // The lawn on to the horizon, around the scene's.
-    const Color grass = look.Color("grass");
+    // The lawn: mown stripes over the first room out to the scene lawn's edge, plain grass under
+    // the other room (its floor covers it once open), then tiles on into the fog, farther ahead
+    // than to the sides or behind (the camera looks up the town). None lies over another.
+    const Color grass = look.Color("grass"), stripe = look.Color("grassStripe");
     const float gx0 = x0 - kGroundMargin, gx1 = x1 + kGroundMargin;
     const float gz0 = town.boundsMin.y - kGroundMargin, gz1 = town.boundsMax.y + kGroundMargin;
-    for (float x = gx0 - kGroundReach; x < gx1 + kGroundReach - 1e-3f; x += kGroundTile)
-        for (float z = gz0 - kGroundReach; z < gz1 + kGroundReach - 1e-3f; z += kGroundTile) {
-            const float xe = std::min(x + kGroundTile, gx1 + kGroundReach);
-            const float ze = std::min(z + kGroundTile, gz1 + kGroundReach);
-            if (x >= gx0 - 1e-3f && xe <= gx1 + 1e-3f && z >= gz0 - 1e-3f && ze <= gz1 + 1e-3f)
-                continue;  // the scene's own lawn
-            // Cut to the scene's lawn where a tile would cover it.
-            auto piece = [&](float ax, float bx, float az, float bz) {
-                if (bx - ax < 1e-3f || bz - az < 1e-3f) return;
-                Slab(root, "Lawn", PrimitiveType::Cube, {(ax + bx) * 0.5f, 0, (az + bz) * 0.5f},
-                     {bx - ax, 1.f, bz - az}, 0.f, grass);
-            };
+    auto lawn = [&](float ax, float bx, float az, float bz, const Color& c) {
+        if (bx - ax < 1e-3f || bz - az < 1e-3f) return;
+        Slab(root, "Lawn", PrimitiveType::Cube, {(ax + bx) * 0.5f, 0, (az + bz) * 0.5f},
+             {bx - ax, 1.f, bz - az}, 0.f, c);
+    };
+    int k = 0;
+    for (float z = town.roomWall; z < gz1 - 1e-3f; z += look.stripeWidth, ++k)
+        lawn(gx0, gx1, z, std::min(z + look.stripeWidth, gz1), k % 2 ? stripe : grass);
+    lawn(gx0, gx1, gz0, town.roomWall, grass);
+    const float ax0 = gx0 - kGroundSide, ax1 = gx1 + kGroundSide;
+    const float az0 = gz0 - kGroundAhead, az1 = gz1 + kGroundBehind;
+    for (float x = ax0; x < ax1 - 1e-3f; x += kGroundTile)
+        for (float z = az0; z < az1 - 1e-3f; z += kGroundTile) {
+            const float xe = std::min(x + kGroundTile, ax1), ze = std::min(z + kGroundTile, az1);
             const bool overlapX = x < gx1 && xe > gx0, overlapZ = z < gz1 && ze > gz0;
             if (!(overlapX && overlapZ)) {
-                piece(x, xe, z, ze);
+                lawn(x, xe, z, ze, grass);
                 continue;
             }
-            piece(x, std::min(xe, gx0), z, ze);
-            piece(std::max(x, gx1), xe, z, ze);
-            piece(std::max(x, gx0), std::min(xe, gx1), z, std::min(ze, gz0));
-            piece(std::max(x, gx0), std::min(xe, gx1), std::max(z, gz1), ze);
+            // Cut around the lawn above.
+            lawn(x, std::min(xe, gx0), z, ze, grass);
+            lawn(std::max(x, gx1), xe, z, ze, grass);
+            lawn(std::max(x, gx0), std::min(xe, gx1), z, std::min(ze, gz0), grass);
+            lawn(std::max(x, gx0), std::min(xe, gx1), std::max(z, gz1), ze, grass);
         }
-
-    // Mown stripes across the first room (the other room has its own floor).
-    const Color stripe = look.Color("grassStripe");
-    int k = 0;
-    for (float z = town.roomWall; z < town.boundsMax.y; z += look.stripeWidth, ++k) {
-        if (k % 2) continue;
-        const float z1 = std::min(z + look.stripeWidth, town.boundsMax.y);
-        Slab(root, "LawnStripe", PrimitiveType::Cube, {(x0 + x1) * 0.5f, 0, (z + z1) * 0.5f},
-             {width, 0.004f, z1 - z}, kStripeTop, stripe);
-    }
 
     // The avenue's border, the full length of the town.
     const Color path = look.Color("path"), edge = look.Color("pathEdge");

@@ -20,11 +20,14 @@ struct TownTable;
 
 class TownWorld : public engine::MonoBehaviour {
 public:
-    // The scene's lawn reaches this far past the town's bounds; the drawn one goes on in tiles
-    // (fog is worked out at the corners of a face, so one vast face would fog all over).
+    // The scene's lawn reaches this far past the town's bounds (drawn, the look's lawn takes its
+    // place); beyond it the lawn goes on in tiles, since fog is worked out at the corners of a
+    // face and one vast face would fog all over. World units past the scene's lawn:
     static constexpr float kGroundMargin = 15.f;
-    static constexpr float kGroundTile = 30.f;
-    static constexpr float kGroundReach = 150.f;  // past the scene's lawn
+    static constexpr float kGroundTile = 40.f;
+    static constexpr float kGroundAhead = 160.f;  // toward -z, where the camera looks
+    static constexpr float kGroundSide = 80.f;
+    static constexpr float kGroundBehind = 20.f;
 
     // Builds it all under this object (the other room's parts under `otherRoom`).
     void Build(const TownTable& town, const TownLook& look, engine::Transform* otherRoom);

@@ -254,10 +254,12 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     const Vector3 extent{hi.x - lo.x, 0, hi.y - lo.y};
     GameObject* world = build.Create("Town");
     Transform* wt = world->transform();
-    // Drawn, the lawn runs on into the fog beyond this (TownWorld).
-    Part(wt, "Ground", PrimitiveType::Cube, {centre.x, -0.5f, centre.z},
-         {extent.x + 2.f * TownWorld::kGroundMargin, 1.f, extent.z + 2.f * TownWorld::kGroundMargin},
-         look ? look->Color("grass") : town.ground);
+    // Drawn, the look's lawn lies in its place and runs on into the fog (TownWorld).
+    GameObject* ground = Part(
+        wt, "Ground", PrimitiveType::Cube, {centre.x, -0.5f, centre.z},
+        {extent.x + 2.f * TownWorld::kGroundMargin, 1.f, extent.z + 2.f * TownWorld::kGroundMargin},
+        town.ground);
+    if (look) ground->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
     Part(wt, "Avenue", PrimitiveType::Cube, {0, 0.01f, centre.z}, {4.f, 0.02f, extent.z},
          town.path);
     // The hedge around the town keeps the walker inside its bounds.

@@ -31,8 +31,8 @@ bool Plain(const MeshRenderer& r) {
 // Shown whenever `root` is (a hidden root, such as a room not yet open, may still be batched).
 bool ShownUnder(const GameObject* go, const GameObject* root) {
     for (const Transform* t = go->transform(); t; t = t->parent()) {
-        if (!t->gameObject()->activeSelf()) return false;
         if (t->gameObject() == root) return true;
+        if (!t->gameObject()->activeSelf()) return false;
     }
     return false;
 }
