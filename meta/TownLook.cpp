@@ -42,8 +42,9 @@ void TownLook::Read(DataReader& r) {
                 engine::Color fixed;
                 if (!engine::ModelLook::ParseFixedColor(c, fixed) && c != "tint" &&
                     !colors.count(c))
-                    p.Error("parts/" + std::to_string(i) + "/color",
-                            "\"" + c + "\" is neither \"#RRGGBB\" nor a key of /look/colors");
+                    p.errors().Error(
+                        p.file(), p.pointer() + "/parts/" + std::to_string(i) + "/color",
+                        "\"" + c + "\" is neither \"#RRGGBB\" nor a key of /look/colors");
             }
             this->props[name] = std::move(prop);
         });
@@ -73,8 +74,10 @@ void TownLook::Read(DataReader& r) {
         e.Required("radius", p.radius, 0.5f, 100.f);
         plazas.push_back(p);
     });
-    if (r.Optional("booth", booth) && !booth.empty()) uses.emplace_back(booth, r.pointer() + "/booth");
-    if (r.Optional("fence", fence) && !fence.empty()) uses.emplace_back(fence, r.pointer() + "/fence");
+    if (r.Optional("booth", booth) && !booth.empty())
+        uses.emplace_back(booth, r.pointer() + "/booth");
+    if (r.Optional("fence", fence) && !fence.empty())
+        uses.emplace_back(fence, r.pointer() + "/fence");
     r.Optional("fenceStep", fenceStep, 0.2f, 100.f);
     r.OptionalObject("itemLooks", [&](DataReader& items) {
         items.ForEachMember([&](const std::string& key, DataReader& v) {

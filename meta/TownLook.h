@@ -19,9 +19,9 @@ class DataReader;
 struct TownLook {
     struct Prop {
         engine::ModelLook look;
-        float shadow = 0.f;          // radius of its soft shadow, world units; 0 for none
-        bool hasSpray = false;       // a fountain's jet of water
-        engine::Vector3 spray{};     // where it leaves the prop
+        float shadow = 0.f;       // radius of its soft shadow, world units; 0 for none
+        bool hasSpray = false;    // a fountain's jet of water
+        engine::Vector3 spray{};  // where it leaves the prop
     };
     struct Placement {
         std::string prop;
@@ -58,13 +58,13 @@ struct TownLook {
     std::vector<Placement> placements;
     std::vector<Row> rows;
     std::vector<Plaza> plazas;
-    std::string booth;   // prop behind each cash stall's pad, "" for none
-    std::string fence;   // one piece of the other room's fence, repeated along it
+    std::string booth;  // prop behind each cash stall's pad, "" for none
+    std::string fence;  // one piece of the other room's fence, repeated along it
     float fenceStep = 2.f;
     std::map<std::string, std::string> itemLooks;  // stall or pad key -> prop for what it grants
 
-    static constexpr const char* kColorKeys[] = {"grass", "grassStripe", "path",
-                                                 "pathEdge", "plaza", "plazaEdge"};
+    static constexpr const char* kColorKeys[] = {"grass",    "grassStripe", "path",
+                                                 "pathEdge", "plaza",       "plazaEdge"};
 
     // Every prop named defined, every colour "#RRGGBB" or a palette key (or "tint").
     void Read(engine::DataReader& r);

@@ -29,7 +29,7 @@ constexpr float kEdgeTop = 0.013f;
 constexpr float kPathTop = 0.017f;
 constexpr float kPlazaEdgeTop = 0.024f;
 constexpr float kPlazaTop = 0.03f;
-constexpr float kEdge = 0.25f;  // the border each side of a path or plaza
+constexpr float kEdge = 0.25f;      // the border each side of a path or plaza
 constexpr float kBatchCell = 40.f;  // side of a merged cell of scenery, world units
 
 GameObject* Slab(Transform* parent, const char* name, PrimitiveType mesh, Vector3 centre,
@@ -149,8 +149,9 @@ void TownWorld::Build(const TownTable& town, const TownLook& look, Transform* ot
     // The avenue's border, the full length of the town.
     const Color path = look.Color("path"), edge = look.Color("pathEdge");
     const float zMid = (town.boundsMin.y + town.boundsMax.y) * 0.5f;
-    Slab(root, "AvenueEdge", PrimitiveType::Cube, {0, 0, zMid},
-         {4.f + 2.f * kEdge, 0.004f, town.boundsMax.y - town.boundsMin.y}, kEdgeTop, edge);
+    for (float side : {-1.f, 1.f})
+        Slab(root, "AvenueEdge", PrimitiveType::Cube, {side * (2.f + kEdge * 0.5f), 0, zMid},
+             {kEdge, 0.004f, town.boundsMax.y - town.boundsMin.y}, kEdgeTop, edge);
 
     // From the avenue to a pad along its row, then on to what it builds.
     const float w = look.pathWidth;
@@ -158,8 +159,10 @@ void TownWorld::Build(const TownTable& town, const TownLook& look, Transform* ot
         if (std::fabs(xb - xa) < 0.5f) return;
         const float cx = (xa + xb) * 0.5f, len = std::fabs(xb - xa);
         Transform* p = groundOf({cx, 0, z});
-        Slab(p, "PathEdge", PrimitiveType::Cube, {cx, 0, z}, {len, 0.004f, w + 2.f * kEdge},
-             kEdgeTop, edge);
+        // The borders beside the path, not under it: each pixel of the ground drawn once.
+        for (float side : {-1.f, 1.f})
+            Slab(p, "PathEdge", PrimitiveType::Cube, {cx, 0, z + side * (w + kEdge) * 0.5f},
+                 {len, 0.004f, kEdge}, kEdgeTop, edge);
         Slab(p, "Path", PrimitiveType::Cube, {cx, 0, z}, {len, 0.004f, w}, kPathTop, path);
     };
     auto toPad = [&](const Vector3& pad, const TownBox* builds) {
@@ -193,8 +196,8 @@ void TownWorld::Build(const TownTable& town, const TownLook& look, Transform* ot
         const float len = d.magnitude();
         const int n = static_cast<int>(std::floor(len / row.step + 1e-3f)) + 1;
         for (int i = 0; i < n; ++i) {
-            const Vector3 at = len > 0.f ? row.from + d * (static_cast<float>(i) * row.step / len)
-                                         : row.from;
+            const Vector3 at =
+                len > 0.f ? row.from + d * (static_cast<float>(i) * row.step / len) : row.from;
             Prop(look, row.prop, propsOf(at), at, row.yaw);
         }
     }

@@ -46,7 +46,7 @@ void WalkerPose::LateUpdate() {
     if (body) {
         const float lift = riding ? 0.f : bob * walk_ * std::fabs(std::cos(phase_));
         body->SetLocalPosition(bodyRest_ + Vector3{0.f, lift, 0.f});
-        body->SetLocalRotation(Quaternion::AngleAxis((riding ? 12.f : 4.f) * walk_,
-                                                     Vector3::right()));
+        body->SetLocalRotation(
+            Quaternion::AngleAxis((riding ? 12.f : 4.f) * walk_, Vector3::right()));
     }
 }

@@ -18,10 +18,10 @@ public:
     engine::Ref<engine::Transform> hipL, hipR, shoulderL, shoulderR;
     engine::Ref<engine::Transform> body;     // bobs; holds the torso and head
     engine::Ref<engine::GameObject> skates;  // shown while boosted
-    float stride = 1.1f;     // world units per half cycle
-    float swing = 38.f;      // degrees, legs at a full walk
-    float fullSpeed = 4.f;   // units per second for the full swing
-    float bob = 0.09f;       // world units at a full walk
+    float stride = 1.1f;                     // world units per half cycle
+    float swing = 38.f;                      // degrees, legs at a full walk
+    float fullSpeed = 4.f;                   // units per second for the full swing
+    float bob = 0.09f;                       // world units at a full walk
 
     // The amount of swing, 0..1, as of the last frame.
     float walking() const { return walk_; }

@@ -17,9 +17,9 @@ void WorldLabel::LateUpdate() {
         alive ? cam->WorldToScreenPoint(target->position() + offset) : engine::Vector3{};
     engine::Canvas* canvas = rt->canvas();
     const float scale = canvas && canvas->scaleFactor() > 0.f ? canvas->scaleFactor() : 1.f;
-    const float k =
-        referenceDistance > 0.f && s.z > 0.f ? std::clamp(referenceDistance / s.z, minScale, 1.f)
-                                             : 1.f;
+    const float k = referenceDistance > 0.f && s.z > 0.f
+                        ? std::clamp(referenceDistance / s.z, minScale, 1.f)
+                        : 1.f;
     const bool clear = s.y / scale - rt->sizeDelta().y * 0.5f * k >= bottomReserve;
     const bool shown = alive && s.z > 0.f && clear;
     if (content && content->activeSelf() != shown) content->SetActive(shown);

@@ -50,10 +50,10 @@
 #include "meta/TownContent.h"
 #include "meta/TownLook.h"
 #include "meta/TownRoomGate.h"
+#include "meta/TownWorld.h"
 #include "meta/UIUpdate.h"
 #include "meta/UnlockStall.h"
 #include "meta/WalkerPose.h"
-#include "meta/TownWorld.h"
 #include "meta/WorldLabel.h"
 #include "meta/idleManager.h"
 #include "monetization/ads/AdsManager.h"
@@ -147,8 +147,8 @@ engine::ParticleSystem* Burst(Transform* parent, const std::string& name, Vector
 // A house of a building box: walls, a roof, a door and windows on the side facing the avenue
 // (x = 0), grown in by PopIn with confetti. The box's position is the middle of its base. With
 // the town drawn, a key the look gives a prop for (the fountain) takes that prop's shape.
-GameObject* Building(Transform* parent, const std::string& name, const TownBox& box,
-                     uint32_t seed, const TownLook* look = nullptr, const std::string& key = {}) {
+GameObject* Building(Transform* parent, const std::string& name, const TownBox& box, uint32_t seed,
+                     const TownLook* look = nullptr, const std::string& key = {}) {
     GameObject* go = Place(name, parent, box.position);
     const Vector3 s = box.size;
     Solid(go, s, {0, s.y * 0.5f, 0});
@@ -287,9 +287,6 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
             if (look) {
                 Part(tree->transform(), "Top", PrimitiveType::Cone, {0, 3.4f, 0},
                      {1.4f, 1.8f, 1.4f}, Shade(kHedge, z > town.roomWall ? 1.2f : 1.05f));
-                auto* shadow = tree->AddComponent<engine::BlobShadow>();
-                shadow->radius = 1.3f;
-                shadow->opacity = 0.3f;
             }
         }
 
@@ -376,9 +373,9 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
             coins->rateOverTime = 0.f;  // only what the payments toss
             fb->coins = coins;
             // Dust where the building rises (its own entrance adds the confetti).
-            auto* puff = Burst(parent->transform(), "BuildPuff", {b.x, 0.6f, b.z},
-                               Color::Hex(0xFFFFFF, 0.9f), Color::Hex(0xE8DCC4, 0.9f), 36, 3.f,
-                               ++seed);
+            auto* puff =
+                Burst(parent->transform(), "BuildPuff", {b.x, 0.6f, b.z},
+                      Color::Hex(0xFFFFFF, 0.9f), Color::Hex(0xE8DCC4, 0.9f), 36, 3.f, ++seed);
             puff->shapeRadius = std::max(st.building.size.x, st.building.size.z) * 0.5f;
             puff->startSizeMin = 0.9f;
             puff->startSizeMax = 1.5f;
@@ -692,8 +689,8 @@ void BuildTownScene(SceneBuild& build, const TownSceneSettings& settings, const 
     engine::Text* cashText =
         S::CashPill(canvasGo, "CashPill", K::kTopLeft, {230, -130}, {360, 110}, nullptr);
     auto* counter = Go(cashText)->AddComponent<UIUpdate>();
-    if (look) Go(cashText)->transform()->parent()->gameObject()->AddComponent<CashPop>()->text =
-        cashText;
+    if (look)
+        Go(cashText)->transform()->parent()->gameObject()->AddComponent<CashPop>()->text = cashText;
     counter->Text = cashText;
     refs.counter = counter;
     // Between the cash pill and the exit control, clear of both.

@@ -1,6 +1,6 @@
 #include "scenes/TownSceneSettings.h"
 
-#include <string>
+#include <sstream>
 
 #include "engine/data/DataReader.h"
 
@@ -26,11 +26,12 @@ void TownSceneSettings::Read(engine::DataReader& doc) {
         r.Required("position", stick.position);
         r.Required("size", stick.size, 100.f, 1000.f);
         r.Required("deadZone", stick.deadZone, 0.f, 0.9f);
-        if (stick.position.y < stick.size * 0.5f)
-            r.Error("position", "the ring would reach into the banner's band (its centre is " +
-                                    std::to_string(stick.position.y) +
-                                    " above the band, its radius " +
-                                    std::to_string(stick.size * 0.5f) + ")");
+        if (stick.position.y < stick.size * 0.5f) {
+            std::ostringstream m;
+            m << "the ring would reach into the banner's band (its centre is " << stick.position.y
+              << " above the band, its radius " << stick.size * 0.5f << ")";
+            r.Error("position", m.str());
+        }
     });
     doc.Object("look", [&](engine::DataReader& r) { look.Read(r); });
     doc.Object("bot", [&](engine::DataReader& r) {

@@ -1,8 +1,8 @@
 #pragma once
 // The town scene's tunables (data/scenes/town.json): the camera over the walker, the sun and
 // the sky, the walker's look, the on-screen joystick, how the town is drawn (TownLook), and the
-// autoplay bot's pace. The town's
-// layout and economy are content (data/meta/town.json); these are only how the scene shows it.
+// autoplay bot's pace. The town's layout and economy are content (data/meta/town.json); these
+// are only how the scene shows it.
 #include "engine/core/Math.h"
 #include "meta/TownLook.h"
 
@@ -27,8 +27,9 @@ struct TownSceneSettings {
         float drag = 8.f;  // how quickly a push from a wall dies away
     };
     struct Stick {
-        engine::Vector2 position{0, 200};  // centre of the ring above the banner's band, canvas units
-        float size = 340.f;                // ring diameter
+        engine::Vector2 position{0,
+                                 200};  // centre of the ring above the banner's band, canvas units
+        float size = 340.f;             // ring diameter
         float deadZone = 0.05f;
     };
     struct Bot {

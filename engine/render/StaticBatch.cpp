@@ -55,9 +55,9 @@ int StaticBatch::Combine(GameObject* root, float cell) {
         const Vector3 scale = t->lossyScale();
         const Matrix4x4 m = Matrix4x4::TRS(t->position(), t->rotation(), scale);
         const Vector3 p = t->position();
-        const auto key = std::make_tuple(static_cast<int>(std::floor(p.x / side)),
-                                         static_cast<int>(std::floor(p.z / side)),
-                                         Pack(r->material.color));
+        const auto key =
+            std::make_tuple(static_cast<int>(std::floor(p.x / side)),
+                            static_cast<int>(std::floor(p.z / side)), Pack(r->material.color));
         Group& g = groups[key];
         g.colour = r->material.color;
         const Mesh& mesh = *r->mesh;
@@ -67,7 +67,8 @@ int StaticBatch::Combine(GameObject* root, float cell) {
             const Vector3 n{scale.x != 0 ? v.normal.x / scale.x : 0.f,
                             scale.y != 0 ? v.normal.y / scale.y : 0.f,
                             scale.z != 0 ? v.normal.z / scale.z : 0.f};
-            g.vertices.push_back({m.MultiplyPoint3x4(v.position), (t->rotation() * n).normalized()});
+            g.vertices.push_back(
+                {m.MultiplyPoint3x4(v.position), (t->rotation() * n).normalized()});
         }
         for (uint32_t i : mesh.indices()) g.indices.push_back(first + i);
         merged.push_back(r);
@@ -78,8 +79,8 @@ int StaticBatch::Combine(GameObject* root, float cell) {
         GameObject* go = GameObject::Create("StaticBatch", root->transform());
         go->transform()->SetPositionAndRotation(Vector3::zero(), Quaternion::identity());
         const Vector3 s = root->transform()->lossyScale();
-        go->transform()->SetLocalScale({s.x != 0 ? 1.f / s.x : 1.f, s.y != 0 ? 1.f / s.y : 1.f,
-                                        s.z != 0 ? 1.f / s.z : 1.f});
+        go->transform()->SetLocalScale(
+            {s.x != 0 ? 1.f / s.x : 1.f, s.y != 0 ? 1.f / s.y : 1.f, s.z != 0 ? 1.f / s.z : 1.f});
         auto* r = go->AddComponent<MeshRenderer>();
         r->mesh = std::make_shared<const Mesh>("StaticBatch", std::move(g.vertices),
                                                std::move(g.indices));

@@ -2,7 +2,6 @@
 // the look's sky shows at the top, and below the middle of the frame, down to the banner's
 // band, there is ground, never the sky showing through under the town.
 #include <gtest/gtest.h>
-
 #include <stb_image.h>
 
 #include <cmath>
@@ -40,10 +39,10 @@ TEST(WindowTownFrame, SkyAboveAndGroundBelowTheMiddle) {
     testsupport::TempDir dir;
     const std::string shot = dir.File("town.png");
     // The bot on its way up the avenue to the first stall.
-    const apptest::ChildResult run = apptest::RunProgram(
-        MORPHWAY_BINARY, {"--scene", "2", "--autoplay", "--seed", "1", "--frames", "150",
-                          "--screenshot", shot, "--prefs", dir.File("prefs.db"), "--log-level",
-                          "error"});
+    const apptest::ChildResult run =
+        apptest::RunProgram(MORPHWAY_BINARY, {"--scene", "2", "--autoplay", "--seed", "1",
+                                              "--frames", "150", "--screenshot", shot, "--prefs",
+                                              dir.File("prefs.db"), "--log-level", "error"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     nlohmann::json scene;

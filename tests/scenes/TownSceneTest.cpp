@@ -137,7 +137,8 @@ TEST_F(TownScene, ControlsStayOnScreenApartAndClearOfTheBanner) {
             es->PointerDown(5, c);
             es->PointerMove(5, {c.x + push.x * r * 1.5f, c.y + push.y * r * 1.5f});
             t.Frames(2);
-            for (engine::Graphic* g : canvas->gameObject()->GetComponentsInChildren<engine::Graphic>()) {
+            for (engine::Graphic* g :
+                 canvas->gameObject()->GetComponentsInChildren<engine::Graphic>()) {
                 const engine::UiRect gr = g->GetComponent<engine::RectTransform>()->screenRect();
                 if (gr.width >= sc.w - 1.f && gr.height >= sc.h - 1.f) continue;  // backdrop
                 SCOPED_TRACE(g->gameObject()->name);

@@ -16,8 +16,8 @@ using namespace engine;
 
 namespace {
 
-MeshRenderer* Piece(Transform* parent, PrimitiveType mesh, Vector3 at, Vector3 euler,
-                    Vector3 scale, Color colour) {
+MeshRenderer* Piece(Transform* parent, PrimitiveType mesh, Vector3 at, Vector3 euler, Vector3 scale,
+                    Color colour) {
     GameObject* go = GameObject::Create("Piece", parent);
     go->transform()->SetLocalPosition(at);
     go->transform()->SetLocalEulerAngles(euler);
