@@ -61,4 +61,4 @@ dshot dino_finish 0 900
 shot town 3 3 1000 150 --scene 2 --autoplay
 shot town_paying 3 3 1000 260 --scene 2 --autoplay
 shot town_built 3 3 1000 320 --scene 2 --autoplay
-SHOT_PREFS="('Bakery', 200), ('rendererIndex', 1)" shot town_other_room 3 3 3000 FRAMES --scene 2 --autoplay
+SHOT_PREFS="('Bakery', 200), ('rendererIndex', 1)" shot town_other_room 3 3 3000 1400 --scene 2 --autoplay
