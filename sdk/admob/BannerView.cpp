@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "sdk/admob/AdMobSim.h"
+#include "sdk/sim/Phone.h"
 
 namespace sdk::admob::detail {
 
@@ -172,7 +173,8 @@ void StartLoad(const std::shared_ptr<BannerState>& self, uint64_t seq, bool refr
 }
 
 // As the SDK does: a loaded ad is replaced every bannerRefreshSeconds while it is on screen;
-// a hidden one waits until it is shown again.
+// a hidden one waits until it is shown again, and so does one under a full-screen ad (the
+// app's window is covered, so the SDK pauses its refresh).
 void ScheduleRefresh(const std::shared_ptr<BannerState>& self, uint64_t seq) {
     const double every = sim::Settings().admob.bannerRefreshSeconds;
     if (every <= 0) return;
@@ -181,7 +183,8 @@ void ScheduleRefresh(const std::shared_ptr<BannerState>& self, uint64_t seq) {
             std::lock_guard lock(self->mutex);
             if (self->destroyed || seq != self->loadSeq || !self->loaded) return;
         }
-        if (!sim::AdScreen::ViewVisible(self->view)) return ScheduleRefresh(self, seq);
+        if (!sim::AdScreen::ViewVisible(self->view) || sim::PhoneScreen::FullScreenShowing())
+            return ScheduleRefresh(self, seq);
         StartLoad(self, seq, true);
     });
 }

@@ -706,6 +706,22 @@ TEST_F(SimTest, BannersRefreshWhileOnScreen) {
     view.Show();
     Seconds(5.5);
     EXPECT_EQ(admobLoads, 4);
+    // Under a full-screen ad nobody sees the banner: no refresh and no paid impression until
+    // the ad has closed.
+    auto inter = LoadInterstitial("inter");
+    ASSERT_TRUE(inter);
+    s.admob.fullScreen.interstitialSeconds = 12;
+    Apply();
+    const int paidBefore = admobPaid;
+    inter->Show();
+    Seconds(11);
+    EXPECT_TRUE(AdScreen::FullScreen());
+    EXPECT_EQ(admobLoads, 4);
+    EXPECT_EQ(admobPaid, paidBefore);
+    Seconds(7);
+    EXPECT_FALSE(AdScreen::FullScreen());
+    EXPECT_EQ(admobLoads, 5);
+    EXPECT_EQ(admobPaid, paidBefore + 1);
     applovin::MaxSdkCallbacks::ClearAll();
 }
 
