@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Debug.h"
 #include "engine/core/StaticReset.h"
@@ -25,6 +26,7 @@ struct State {
     std::mutex mutex;
     std::optional<int> measured;  // cached: /proc does not change while we run
     int override = 0;
+    std::string nameOverride;
 };
 
 State& S() {
@@ -36,6 +38,7 @@ StaticReset::Entry g_reset{"SystemInfo", [] {
                                std::lock_guard lock(S().mutex);
                                S().measured.reset();
                                S().override = 0;
+                               S().nameOverride.clear();
                            }};
 
 std::string Trim(std::string s) {
@@ -116,6 +119,11 @@ void SystemInfo::SetSystemMemorySizeOverride(int megabytes) {
     S().override = megabytes;
 }
 
+void SystemInfo::SetDeviceNameOverride(std::string name) {
+    std::lock_guard lock(S().mutex);
+    S().nameOverride = std::move(name);
+}
+
 void SystemInfo::ClearSystemMemorySizeOverride() {
     std::lock_guard lock(S().mutex);
     S().override = 0;
@@ -131,6 +139,10 @@ std::string SystemInfo::deviceModel() {
 }
 
 std::string SystemInfo::deviceName() {
+    {
+        std::lock_guard lock(S().mutex);
+        if (!S().nameOverride.empty()) return S().nameOverride;
+    }
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0 && host[0] != '\0') return host;
     return "localhost";

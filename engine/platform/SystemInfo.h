@@ -17,8 +17,10 @@ public:
 
     // Maker and product of the machine ("Product (Vendor)"), else the processor architecture.
     static std::string deviceModel();
-    // The host name given to this machine.
+    // The host name given to this machine, or the override when one is set (a run that must
+    // give the same bytes on every machine pins it; an empty name clears it).
     static std::string deviceName();
+    static void SetDeviceNameOverride(std::string name);
 
     // MemTotal of a meminfo-format file in MB (rounded to the nearest MB); -1 when the file is
     // missing or has no valid MemTotal line.

@@ -24,6 +24,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "meta/Meta_PlayerController.h"
 #include "meta/idleManager.h"
@@ -116,8 +117,12 @@ template <class Sampler>
 RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, int scene,
                      double seconds, const std::vector<std::pair<std::string, int>>& stored = {}) {
     engine::StaticReset::ResetAll();
+    // The machine's identity reaches the event log (the host name in an analytics event, the
+    // memory size in which ad network starts): pinned, so the hashes hold on any machine.
+    engine::SystemInfo::SetDeviceNameOverride("determinism-host");
     engine::LaunchOptions o;
     o.headless = true;
+    o.ramMb = 4096;
     o.autoplay = true;
     o.seed = 7;
     o.seedGiven = true;
@@ -156,6 +161,9 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, in
 }
 
 // Regenerate on purpose only (see the top of this file).
+// The events last changed when the run's host name was pinned (it reaches an analytics event, so
+// the hashes held only on the machine that took them) and, in the town run, when the simulated
+// banner stopped refreshing under a full-screen ad.
 // The positions last changed when the town's joystick ring and its touch area moved up out of
 // the band kept for the banner ad: in the race bot's look-in on the town at the end of the run
 // the walker's path depends on where the ring sits on the screen (with the ring at its old place
@@ -177,7 +185,7 @@ RunHashes RunProgram(const testsupport::TempDir& dir, const std::string& tag, in
 // bot's taps on the screens began to come with the next frame's input, as a person's do; and
 // when the finish gate was made as tall as the sky.)
 constexpr uint64_t kGoldenPositions = 0x1749ec355ddda2abull;
-constexpr uint64_t kGoldenEvents = 0xb5bb5ebc5a2917deull;
+constexpr uint64_t kGoldenEvents = 0x5d41ca8358645fc7ull;
 
 TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
@@ -206,7 +214,7 @@ TEST(Determinism, AFixedSeedRunMatchesTheCommittedHash) {
 // approaches, the opponents' reaction bands, the bot's glides and shores; the events before when
 // upgrade purchases began to store the cash at once.)
 constexpr uint64_t kGoldenTownPositions = 0x31e3ae0dfbb41bd5ull;
-constexpr uint64_t kGoldenTownEvents = 0x183b6eb529201e46ull;
+constexpr uint64_t kGoldenTownEvents = 0xc7b8c83fd3315c4eull;
 
 TEST(Determinism, AFixedSeedTownRunMatchesTheCommittedHash) {
     testsupport::TempDir dir;
