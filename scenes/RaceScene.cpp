@@ -54,7 +54,7 @@ void BuildRaceScene(SceneBuild& build, const RaceSceneSettings& settings,
     refs.gameDataManager->vehicleData = &VehicleDataSO::Shared();
     const NewLevelDataSO* levels = options.levels ? options.levels : &content.levels;
     refs.gameDataManager->levelData = levels;
-    refs.gameDataManager->platforms = content.platforms;
+    refs.gameDataManager->platforms = options.templates ? *options.templates : content.platforms;
 
     GameObject* tutorialGo = build.Create("TutorialHandler");
     refs.tutorial = tutorialGo->AddComponent<TutorialHandler>();
@@ -136,6 +136,9 @@ void BuildRaceScene(SceneBuild& build, const RaceSceneSettings& settings,
     lm->speedUpgradeButtons = refs.speedUpgradeButtons;
     lm->testing = options.testing;
     lm->curLevel = options.level;
+    lm->ReadStoredLevel(refs.gameDataManager);
+    if (options.wins >= 0) lm->level = options.wins;
+    lm->BuildCourse(*refs.gameDataManager, refs.gameManager, refs.ui);
 
     // The land, water, hills and props around the course, once the course is built.
     if (RaceVisualsWanted()) build.Create("World")->AddComponent<RaceWorld>();

@@ -1,9 +1,12 @@
 #pragma once
 // Scene 1, the vehicle race: the race controller and data managers (GameManager before
 // LEVELMANAGER), the player's racer and three computer racers with every form, the race camera
-// following the player, the course of the current level (built when the scene starts) and,
-// with --autoplay, the bot. Its tunables come from RaceSceneSettings.
+// following the player, the course of the current level and, with --autoplay, the bot. All of
+// it is built by the builder, before any of it is awake: a background load has the whole race
+// ready when it switches, and the race's first frame is an ordinary one. Its tunables come from RaceSceneSettings.
 #include <vector>
+
+#include "vehicle_race/GameDataManager.h"
 
 namespace engine {
 class GameObject;
@@ -13,10 +16,10 @@ class SceneBuild;
 struct RaceSceneSettings;
 class VehicleMainController;
 class GameManager;
-class GameDataManager;
 class CameraController;
 class TutorialHandler;
 class RaceAutoplay;
+class RaceInterface;
 struct NewLevelDataSO;
 
 // What the race scene's build hands to its extensions (the race interface), after the racers,
@@ -30,7 +33,9 @@ struct RaceSceneRefs {
     CameraController* camera = nullptr;
     TutorialHandler* tutorial = nullptr;
     RaceAutoplay* bot = nullptr;  // null unless --autoplay
-    // Filled by an interface: its form and speed-upgrade buttons, in parallel, hidden.
+    // Filled by an interface: itself, and its form and speed-upgrade buttons, in parallel,
+    // hidden.
+    RaceInterface* ui = nullptr;
     std::vector<engine::GameObject*> buttons;
     std::vector<engine::GameObject*> speedUpgradeButtons;
 };
@@ -46,6 +51,9 @@ struct RaceSceneOptions {
     bool testing = false;       // play `level` instead of the stored index
     int level = 0;
     const NewLevelDataSO* levels = nullptr;  // another level table (tools, tests)
+    // Other segment templates (tools, tests); null: the content set's.
+    const std::vector<GameDataManager::PlatformTemplate>* templates = nullptr;
+    int wins = -1;  // the win count ("Level") the race is played at; < 0: the store's
 };
 
 // The program's race: options from the build's launch options.

@@ -12,7 +12,7 @@
 #include "vehicle_race/VehicleMainController.h"
 
 void AIManager::Awake() {
-    vehicles.clear();
+    // vehicles is not cleared: the course build may have given the level's forms already.
     if (!names.empty())
         nameText =
             names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];

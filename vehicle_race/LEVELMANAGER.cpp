@@ -40,6 +40,13 @@ int LEVELMANAGER::WrapLevelIndex(int index, int total) {
 
 void LEVELMANAGER::Awake() {
     Instance = this;
+    ReadStoredLevel(GameDataManager::instance);
+    if (level <= 3 && GameManager::instance) GameManager::instance->tutorial = true;
+}
+
+void LEVELMANAGER::ReadStoredLevel(const GameDataManager* data) {
+    if (levelRead_) return;
+    levelRead_ = true;
     level = levelNumber();
     if (level < 0) {
         // A damaged store: a win count below zero would make every race a tutorial race.
@@ -48,9 +55,8 @@ void LEVELMANAGER::Awake() {
         level = 0;
     }
     if (!testing) curLevel = PrefsManager::LevelIndex();
-    if (level <= 3 && GameManager::instance) GameManager::instance->tutorial = true;
-    if (totalLevels <= 0 && GameDataManager::instance && GameDataManager::instance->levelData)
-        totalLevels = static_cast<int>(GameDataManager::instance->levelData->Data.size());
+    if (totalLevels <= 0 && data && data->levelData)
+        totalLevels = static_cast<int>(data->levelData->Data.size());
     if (totalLevels > 0 && (curLevel < 0 || curLevel >= totalLevels)) {
         // A stored index from a longer table or a damaged store: play a level that exists, and
         // store it so the correction is made (and logged) once.
@@ -73,16 +79,22 @@ void LEVELMANAGER::Start() {
 
 void LEVELMANAGER::BuildCourse() {
     if (built_) return;
-    built_ = true;
-    GameDataManager* data = GameDataManager::instance;
-    if (!data) {
+    if (!GameDataManager::instance) {
+        built_ = true;
         engine::Debug::LogError("LEVELMANAGER: no GameDataManager; the course cannot be built");
         return;
     }
-    levelData = data->GetLevelData(curLevel);
+    BuildCourse(*GameDataManager::instance, GameManager::instance, RaceInterface::current);
+}
+
+void LEVELMANAGER::BuildCourse(const GameDataManager& data, GameManager* race, RaceInterface* ui) {
+    if (built_) return;
+    built_ = true;
+    ReadStoredLevel(&data);
+    levelData = data.GetLevelData(curLevel);
     engine::Vector3 attach = engine::Vector3::zero();
     for (PlatformTypes kind : levelData.platforms) {
-        const engine::Prefab* prefab = data->GetPlatform(kind);
+        const engine::Prefab* prefab = data.GetPlatform(kind);
         if (!prefab) {
             engine::Debug::LogError("LEVELMANAGER: level " + std::to_string(curLevel) +
                                     ": no template for " + ToString(kind) + "; segment skipped");
@@ -99,10 +111,8 @@ void LEVELMANAGER::BuildCourse() {
             attach = engine::Vector3::zero();
         }
         placed.push_back({platform, kind, startZ, attach.z});
-        if (kind == PlatformTypes::Finish && GameManager::instance)
-            GameManager::instance->finishPos = copy->transform()->position();
+        if (kind == PlatformTypes::Finish && race) race->finishPos = copy->transform()->position();
     }
-    RaceInterface* ui = RaceInterface::current;
     for (VehicleType v : levelData.vehicles) {
         for (size_t k = 0; k < buttons.size(); ++k) {
             if (k < speedUpgradeButtons.size() && speedUpgradeButtons[k]) {

@@ -12,6 +12,9 @@ class GameObject;
 class Transform;
 }  // namespace engine
 class AIManager;
+class GameDataManager;
+class GameManager;
+class RaceInterface;
 class SimplePlatform;
 
 class LEVELMANAGER : public engine::MonoBehaviour {
@@ -46,7 +49,15 @@ public:
     static int WrapLevelIndex(int index, int total);
     static void SetLevelNumber(int value);
 
-    // Builds the course of curLevel (once; also called by Start).
+    // Reads the win count and, unless testing, the stored level index into level and
+    // curLevel (once; also called by Awake). `data` gives the table length when totalLevels
+    // is left at 0.
+    void ReadStoredLevel(const GameDataManager* data);
+    // Builds the course of curLevel (once; also called by Start, with the published
+    // singletons). The scene's builder calls it with its own objects before they are awake,
+    // so a background load has the course ready before the switch: the segments, the
+    // buttons the level shows, the opponents' forms and the level number.
+    void BuildCourse(const GameDataManager& data, GameManager* race, RaceInterface* ui);
     void BuildCourse();
     void OnWin(int position);
     void GameFinished();
@@ -63,4 +74,5 @@ public:
 
 private:
     bool built_ = false;
+    bool levelRead_ = false;
 };

@@ -30,6 +30,7 @@
 #include "vehicle_race/AIManager.h"
 #include "vehicle_race/GameManager.h"
 #include "vehicle_race/LEVELMANAGER.h"
+#include "vehicle_race/RaceDifficulty.h"
 #include "vehicle_race/VehicleMainController.h"
 #include "vehicle_race/ui/RaceInterfaceHandle.h"
 
@@ -208,8 +209,12 @@ TEST_F(RegisteredScenes, TheRaceTakesItsRacersAndCameraFromItsDataFile) {
     EXPECT_EQ(racers[2]->startPosition, engine::Vector3(3.f, 0.5f, 7.f));
     auto* brain = racers[1]->GetComponent<AIManager>();
     ASSERT_NE(brain, nullptr);
-    EXPECT_FLOAT_EQ(brain->minDelay, 0.25f);
-    EXPECT_FLOAT_EQ(brain->maxDelay, 2.5f);
+    // The course is built with the scene, and with it the opponents' delays are scaled to
+    // the player's win count (none in a fresh store).
+    const RaceDifficulty* difficulty = RaceDifficulty::Current();
+    const float scale = difficulty ? difficulty->ReactionScaleFor(0) : 1.f;
+    EXPECT_FLOAT_EQ(brain->minDelay, 0.25f * scale);
+    EXPECT_FLOAT_EQ(brain->maxDelay, 2.5f * scale);
     EXPECT_EQ(brain->names, std::vector<std::string>{"Solo"});
     EXPECT_EQ(racers[0]->GetComponent<AIManager>(), nullptr) << "the player has no brain";
 

@@ -120,11 +120,9 @@ LevelRun RunLevel(const NewLevelDataSO* table, int index, const RunOptions& o) {
     options.testing = true;
     options.level = index;
     options.levels = table;
+    options.wins = o.wins;
     {
         Session s(o.seed, options);
-        // The win count decides the opponents' reaction band when the course is built (the
-        // scene's first frame).
-        if (o.wins >= 0 && LEVELMANAGER::Instance) LEVELMANAGER::Instance->level = o.wins;
         double t = 0, startedAt = -1;
         std::vector<std::vector<float>> entries;  // per racer, per segment
         while (t < o.timeoutSeconds) {
@@ -193,10 +191,8 @@ struct TrialRace {
         options.computerRacers = 0;
         options.testing = true;
         options.levels = &table;
+        options.templates = templates;
         session = std::make_unique<Session>(seed, options);
-        // The course is built when the scene starts, from the templates the data manager holds.
-        if (templates && GameDataManager::instance)
-            GameDataManager::instance->platforms = *templates;
         session->engine().Frame(kFrame);
         lm = LEVELMANAGER::Instance;
         gm = GameManager::instance;

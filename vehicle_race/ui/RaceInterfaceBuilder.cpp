@@ -478,6 +478,7 @@ void RaceInterfaceBuilder::Install() {
             setup.bot = refs.bot;
             setup.camera = refs.camera;
             RaceInterfaceObjects o = Build(build.scene(), setup);
+            refs.ui = o.ui;
             refs.buttons = o.formButtons;
             refs.speedUpgradeButtons = o.speedUpgradeButtons;
         });

@@ -35,7 +35,7 @@ AudioManager* Audio() {
 void UiManager::Awake() {
     instance = this;
     RaceInterface::current = this;
-    vehicleButtons.clear();
+    // vehicleButtons is not cleared: the course build may have filled it before this Awake.
     cash = PrefsManager::UserCash();
     UpdateCash();
 }
