@@ -29,6 +29,10 @@
 #include "game_ui/GameFont.h"
 #include "scenes/SceneRegistry.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace app {
 
 namespace {
@@ -92,6 +96,16 @@ public:
 private:
     std::shared_ptr<bool> fired_;  // the persistent and the active scene each get a probe
 };
+
+// The allocator keeps the pages a scene freed, so the process's resident memory follows the
+// highest peak any scene change reached (the old scene and the new one's build overlap), while
+// the memory in use stays flat. Those pages go back to the system when a scene has replaced
+// another: the old one is freed by then, and the frame is a scene switch anyway.
+void ReturnFreedMemory(engine::Scene&) {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 std::string Mode(bool windowed) {
     return windowed ? "windowed" : "headless";
@@ -203,6 +217,7 @@ int Services::Start() {
     }
     engine_->SwitchScene(o.scene);
     if (window_ && !o.headless) window_->Prewarm();
+    engine::SceneManager::AddSceneLoadedListener(ReturnFreedMemory);
     return 0;
 }
 
