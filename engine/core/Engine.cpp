@@ -353,11 +353,7 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
         g->scene_->NeedsCompact();
         g->MarkDead();
     }
-    if (Transform* p = root->transform()->parent()) {
-        auto& sib = p->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), root->transform()), sib.end());
-        root->transform()->parent_ = nullptr;
-    }
+    root->transform()->DetachFromParent();
 }
 
 void Engine::MoveTree(GameObject* go, Scene* to) {

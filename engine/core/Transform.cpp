@@ -13,7 +13,66 @@ namespace {
 std::atomic<uint64_t> g_stamp{1};
 }
 
-void Transform::Touch() { stamp_ = g_stamp++; }
+void Transform::Touch() {
+    stamp_ = g_stamp++;
+    if (watchesBelow_) NotifyMoved();
+}
+
+void Transform::NotifyMoved() {
+    for (TransformWatch* w = watches_; w; w = w->next_) w->TransformMoved();
+    for (Transform* c : children_)
+        if (c->watchesBelow_) c->NotifyMoved();
+}
+
+void Transform::AddWatches(int64_t n) {
+    for (Transform* t = this; t; t = t->parent_)
+        t->watchesBelow_ = static_cast<uint32_t>(static_cast<int64_t>(t->watchesBelow_) + n);
+}
+
+void Transform::DetachFromParent() {
+    if (!parent_) return;
+    if (watchesBelow_) parent_->AddWatches(-static_cast<int64_t>(watchesBelow_));
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_ = nullptr;
+}
+
+// Whichever of a parent and a child goes first unlinks the two, so a link (and a watch walking
+// up or down the links) never leads to a freed transform.
+Transform::~Transform() {
+    for (TransformWatch* w = watches_; w;) {
+        TransformWatch* next = w->next_;
+        w->target_ = nullptr;
+        w->next_ = nullptr;
+        w = next;
+    }
+    watches_ = nullptr;
+    for (Transform* c : children_) c->parent_ = nullptr;
+    children_.clear();
+    DetachFromParent();
+}
+
+void TransformWatch::Watch(Transform* t) {
+    if (t == target_) return;
+    Unwatch();
+    if (!t) return;
+    target_ = t;
+    next_ = t->watches_;
+    t->watches_ = this;
+    t->AddWatches(1);
+}
+
+void TransformWatch::Unwatch() {
+    if (!target_) return;
+    for (TransformWatch** p = &target_->watches_; *p; p = &(*p)->next_)
+        if (*p == this) {
+            *p = next_;
+            break;
+        }
+    target_->AddWatches(-1);
+    target_ = nullptr;
+    next_ = nullptr;
+}
 
 uint64_t Transform::worldStamp() const {
     uint64_t s = 0;
@@ -116,12 +175,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vector3 wp = position();
     const Quaternion wr = rotation();
     const Vector3 ws = lossyScale();
-    if (parent_) {
-        auto& sib = parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-    }
+    DetachFromParent();
     parent_ = newParent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        if (watchesBelow_) parent_->AddWatches(watchesBelow_);
+    }
     GameObject::StructureChanged();
     if (worldPositionStays) {
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();

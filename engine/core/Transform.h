@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale relative to the parent. World values are composed on demand.
-// Every change bumps a stamp so systems (physics, rendering) can tell what moved.
+// Every change bumps a stamp so systems (physics, rendering) can tell what moved, and tells the
+// watchers of the transform and of every transform below it (TransformWatch).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,9 +11,39 @@
 
 namespace engine {
 
+class Transform;
+
+// Told whenever the world pose of the watched transform may have changed: it or any transform
+// above it was moved, rotated, scaled or reparented. A system that keeps copies of poses (the
+// physics world) watches the few transforms it copies instead of polling every one of them. The
+// node is intrusive and watches one transform at a time; a transform with no watcher at or
+// below it pays one branch per change. TransformMoved runs inside the change and must not
+// change any transform or watch: it only notes what moved.
+class TransformWatch {
+public:
+    TransformWatch() = default;
+    TransformWatch(const TransformWatch&) = delete;
+    TransformWatch& operator=(const TransformWatch&) = delete;
+    virtual ~TransformWatch() { Unwatch(); }
+    // Watching another transform first stops watching the one before; null only stops.
+    void Watch(Transform* t);
+    void Unwatch();
+    // Null once the transform is destroyed.
+    Transform* watched() const { return target_; }
+
+protected:
+    virtual void TransformMoved() = 0;
+
+private:
+    friend class Transform;
+    Transform* target_ = nullptr;
+    TransformWatch* next_ = nullptr;
+};
+
 class Transform final : public Component {
 public:
     Transform() = default;
+    ~Transform() override;
 
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
@@ -66,13 +97,20 @@ public:
 
 private:
     friend class Engine;
+    friend class TransformWatch;
     void Touch();
+    void NotifyMoved();
+    // Adds `n` watches to this transform's count and to every count above it.
+    void AddWatches(int64_t n);
+    void DetachFromParent();
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t stamp_ = 0;
+    TransformWatch* watches_ = nullptr;  // watching this transform itself
+    uint32_t watchesBelow_ = 0;          // watches on this transform and all below it
 };
 
 }  // namespace engine

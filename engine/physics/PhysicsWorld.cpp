@@ -308,6 +308,8 @@ void WorldImpl::TearDownAll() {
     statics.clear();
     dirtyColliders.clear();
     dirtyBodies.clear();
+    movedColliders.clear();
+    movedBodies.clear();
     graveyard.clear();
     pairs.clear();
     current.clear();
@@ -346,8 +348,10 @@ void WorldImpl::AddCollider(Collider* c) {
     if (unloading || c->record_) return;
     EnsureBullet();
     auto rec = std::make_unique<ColliderRecord>();
+    rec->world = this;
     rec->collider = c;
     rec->serial = ++g_serial;
+    rec->Watch(c->transform());
     c->record_ = rec.get();
     c->world_ = &owner;
     QueueCollider(rec.get());
@@ -360,6 +364,7 @@ void WorldImpl::RemoveCollider(Collider* c, bool sendExits) {
     Rigidbody* body = r->owner ? r->owner->rb : nullptr;
     Detach(r);
     if (r->queued) EraseValue(dirtyColliders, r);
+    if (r->moved) EraseValue(movedColliders, r);
     graveyard.push_back(std::move(r->shape));
     std::vector<Leaving> leaving;
     TakePairsOf(c, body, leaving);
@@ -381,6 +386,7 @@ void WorldImpl::AddBody(Rigidbody* rb) {
     if (unloading || rb->record_) return;
     EnsureBullet();
     auto b = std::make_unique<BodyRecord>();
+    b->world = this;
     b->rb = rb;
     b->kinematic = rb->isKinematic_;
     b->compound = std::make_unique<btCompoundShape>(false);
@@ -402,7 +408,7 @@ void WorldImpl::AddBody(Rigidbody* rb) {
         body->setLinearVelocity(ToBt(rb->velocity_));
         body->setAngularVelocity(ToBt(rb->angularVelocity_));
     }
-    b->stamp = rb->transform()->worldStamp();
+    b->Watch(rb->transform());
     rb->record_ = b.get();
     rb->world_ = &owner;
     QueueBody(b.get());
@@ -426,6 +432,7 @@ void WorldImpl::RemoveBody(Rigidbody* rb) {
         QueueCollider(r);  // static now, or part of a body further up
     }
     if (b->queued) EraseValue(dirtyBodies, b);
+    if (b->moved) EraseValue(movedBodies, b);
     if (b->inWorld) world->removeRigidBody(b->body.get());
     rb->record_ = nullptr;
     rb->world_ = nullptr;
@@ -488,7 +495,7 @@ void WorldImpl::Attach(ColliderRecord* r) {
     if (r->shape) graveyard.push_back(std::move(r->shape));
     r->shape = BuildShape(r->geom);
     r->shape->setUserPointer(r);
-    r->stamp = t->worldStamp();
+    r->moved = false;  // the pose is read now (it stays listed until the next sync skips it)
     const btTransform pose = ColliderPose(*c);
     BodyRecord* b = FindOwner(c);
     if (b) {
@@ -660,26 +667,37 @@ void WorldImpl::PlaceBody(BodyRecord* b, const btTransform& pose, bool swept) {
 }
 
 void WorldImpl::SyncBodyFromTransform(BodyRecord* b) {
-    const uint64_t s = b->rb->transform()->worldStamp();
-    if (s == b->stamp) return;
-    b->stamp = s;
+    if (!b->moved) return;
+    b->moved = false;  // it stays listed until the next sync skips it
     PlaceBody(b, BodyPose(b), false);
 }
 
+void WorldImpl::NoteMoved(BodyRecord* b) {
+    if (b->moved || b == writing) return;
+    b->moved = true;
+    movedBodies.push_back(b);
+}
+
+void WorldImpl::NoteMoved(ColliderRecord* r) {
+    if (r->moved || (r->owner && r->owner == writing)) return;
+    r->moved = true;
+    movedColliders.push_back(r);
+}
+
+void BodyRecord::TransformMoved() {
+    world->NoteMoved(this);
+}
+
+void ColliderRecord::TransformMoved() {
+    world->NoteMoved(this);
+}
+
 void WorldImpl::WriteBodyTransform(BodyRecord* b) {
-    const size_t n = b->solids.size() + b->triggers.size();
-    auto part = [b](size_t i) {
-        return i < b->solids.size() ? b->solids[i] : b->triggers[i - b->solids.size()];
-    };
-    cleanScratch.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        cleanScratch[i] = part(i)->collider->transform()->worldStamp() == part(i)->stamp;
     const btTransform& pose = b->body->getWorldTransform();
-    Transform* t = b->rb->transform();
-    t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-    b->stamp = t->worldStamp();
-    for (size_t i = 0; i < n; ++i)
-        if (cleanScratch[i]) part(i)->stamp = part(i)->collider->transform()->worldStamp();
+    writing = b;
+    b->rb->transform()->SetPositionAndRotation(FromBt(pose.getOrigin()),
+                                               FromBt(pose.getRotation()));
+    writing = nullptr;
 }
 
 void WorldImpl::UpdateFollowers(BodyRecord* b) {
@@ -777,30 +795,23 @@ void WorldImpl::SaveKinematicStates(btScalar dt) {
 
 void WorldImpl::SyncTransforms() {
     SyncStructure();
-    for (auto& b : bodies) SyncBodyFromTransform(b.get());
-    for (auto& bp : bodies) {
-        BodyRecord* b = bp.get();
-        const btTransform bodyPose = BodyPose(b);
-        auto check = [&](ColliderRecord* r) {
-            const Transform* t = r->collider->transform();
-            const uint64_t s = t->worldStamp();
-            if (s == r->stamp) return;
-            r->stamp = s;
-            if (!NearlyEqual(t->lossyScale(), r->scale) ||
-                !NearlyEqual(bodyPose.inverse() * ColliderPose(*r->collider), r->local))
-                QueueCollider(r);
-        };
-        for (ColliderRecord* r : b->solids) check(r);
-        for (ColliderRecord* r : b->triggers) check(r);
-    }
-    for (size_t i = 0; i < statics.size(); ++i) {
-        ColliderRecord* r = statics[i];
+    // Only what scripts moved since the last sync: the lists grow as transforms change.
+    for (size_t i = 0; i < movedBodies.size(); ++i) SyncBodyFromTransform(movedBodies[i]);
+    movedBodies.clear();
+    for (size_t i = 0; i < movedColliders.size(); ++i) {
+        ColliderRecord* r = movedColliders[i];
+        if (!r->moved) continue;
+        r->moved = false;
+        if (!r->attached || r->queued) continue;  // attached anew where it is now
         const Transform* t = r->xf;
-        const uint64_t s = t->worldStamp();
-        if (s == r->stamp) continue;
-        r->stamp = s;
         if (!NearlyEqual(t->lossyScale(), r->scale)) {
             QueueCollider(r);
+            continue;
+        }
+        if (BodyRecord* b = r->owner) {
+            // Part of a body: only a move relative to the body changes the body.
+            if (!NearlyEqual(BodyPose(b).inverse() * ColliderPose(*r->collider), r->local))
+                QueueCollider(r);
             continue;
         }
         r->object->setWorldTransform(ColliderPose(*r->collider));
@@ -808,6 +819,7 @@ void WorldImpl::SyncTransforms() {
         NoteFixedInsert();
         WakeBodiesAround(r->object.get());
     }
+    movedColliders.clear();
     SyncStructure();
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsEnums.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -39,7 +40,10 @@ enum HandleKind : int { kColliderHandle = 1, kBodyHandle = 2 };
 
 struct BodyRecord;
 
-struct ColliderRecord {
+// Records watch their transforms: a script's move puts them on the world's list of moved
+// records, and the next sync looks at those only.
+struct ColliderRecord final : TransformWatch {
+    WorldImpl* world = nullptr;
     Collider* collider = nullptr;
     const Transform* xf = nullptr;  // the collider's transform
     uint64_t serial = 0;            // unique per registration, to spot stale events
@@ -49,14 +53,17 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;       // static collider or trigger following a body
     btTransform local = btTransform::getIdentity();  // pose relative to the owner body
-    uint64_t stamp = 0;                              // transform stamp last synced
     bool trigger = false;
     bool attached = false;  // present in Bullet
     bool queued = false;
+    bool moved = false;  // on the world's list of moved colliders
     size_t staticIndex = SIZE_MAX;
+
+    void TransformMoved() override;
 };
 
-struct BodyRecord {
+struct BodyRecord final : TransformWatch {
+    WorldImpl* world = nullptr;
     Rigidbody* rb = nullptr;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
@@ -66,12 +73,14 @@ struct BodyRecord {
     // Where the body was at the end of the last step (or its last teleport): a step's move,
     // from there to where it ends, is swept for triggers it would otherwise jump over.
     btTransform sweepFrom = btTransform::getIdentity();
-    uint64_t stamp = 0;
+    bool moved = false;      // on the world's list of moved bodies
     bool kinematic = false;  // as built
     bool inWorld = false;
     bool wasActive = false;    // awake before the step
     bool boundsStale = false;  // moved since Bullet last computed its bounds
     bool queued = false;
+
+    void TransformMoved() override;
 };
 
 // Which body (if any) a Bullet object belongs to, and what it is.
@@ -123,11 +132,13 @@ public:
     void ApplyGravity(BodyRecord* b);
     // Teleports the body to its transform when a script moved that transform.
     void SyncBodyFromTransform(BodyRecord* b);
+    // From the records' transform watches.
+    void NoteMoved(ColliderRecord* r);
+    void NoteMoved(BodyRecord* b);
     // Sets the body's pose; `swept` keeps the last step's pose for kinematic velocity.
     void PlaceBody(BodyRecord* b, const btTransform& pose, bool swept);
-    // After the body's pose changed outside the step: its transform, stamps, followers, bounds.
-    // Writes the body's pose to its transform; colliders without a pending script change of
-    // their own transforms stay counted as synced.
+    // Writes the body's pose to its transform. That move is the body's own, not a script's:
+    // neither the body nor its colliders count as moved by it.
     void WriteBodyTransform(BodyRecord* b);
     void UpdateFollowers(BodyRecord* b);
     // Broadphase bounds of moved bodies are refreshed lazily, before a query needs them.
@@ -216,6 +227,9 @@ public:
     std::vector<ColliderRecord*> statics;
     std::vector<ColliderRecord*> dirtyColliders;
     std::vector<BodyRecord*> dirtyBodies;
+    std::vector<ColliderRecord*> movedColliders;  // transforms moved since the last sync
+    std::vector<BodyRecord*> movedBodies;
+    BodyRecord* writing = nullptr;  // whose pose WriteBodyTransform is writing
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // freed once bodies are rebuilt
     bool structureDirty = false;
     bool boundsStale = false;
@@ -239,7 +253,6 @@ public:
         bool swept = false;  // a crossing found by SweepTriggers, never in `pairs`
     };
     std::vector<Event> events;
-    std::vector<char> cleanScratch;
     std::vector<std::unique_ptr<Collision>> collisionPool;  // see Deliver
     size_t collisionDepth = 0;
 

@@ -80,4 +80,90 @@ TEST(Transform, SlerpAndLookRotation) {
     ExpectNear(look * Vector3::forward(), {1, 0, 0});
 }
 
+// Counts the changes it is told of.
+struct CountingWatch final : TransformWatch {
+    int moves = 0;
+    void TransformMoved() override { ++moves; }
+};
+
+TEST(TransformWatch, ToldOfItsOwnAndEveryParentsChangeOnly) {
+    testsupport::TestEngine t;
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root->transform());
+    auto* leaf = GameObject::Create("leaf", mid->transform());
+    auto* sibling = GameObject::Create("sibling", root->transform());
+    CountingWatch w;
+    w.Watch(leaf->transform());
+    struct Case {
+        const char* what;
+        void (*change)(Transform* root, Transform* mid, Transform* leaf, Transform* sibling);
+        int told;
+    };
+    const Case cases[] = {
+        {"own position", [](Transform*, Transform*, Transform* l, Transform*) {
+             l->SetLocalPosition({1, 0, 0});
+         }, 1},
+        {"parent rotation", [](Transform*, Transform* m, Transform*, Transform*) {
+             m->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+         }, 1},
+        {"root scale", [](Transform* r, Transform*, Transform*, Transform*) {
+             r->SetLocalScale({2, 2, 2});
+         }, 1},
+        {"sibling of a parent", [](Transform*, Transform*, Transform*, Transform* s) {
+             s->SetPosition({5, 0, 0});
+         }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.moves = 0;
+        c.change(root->transform(), mid->transform(), leaf->transform(), sibling->transform());
+        // A world-space set may touch the transform more than once; told at least once.
+        if (c.told == 0)
+            EXPECT_EQ(w.moves, 0);
+        else
+            EXPECT_GE(w.moves, c.told);
+    }
+    w.Unwatch();
+    w.moves = 0;
+    root->transform()->SetPosition({0, 3, 0});
+    EXPECT_EQ(w.moves, 0);
+}
+
+TEST(TransformWatch, FollowsReparentingAndLetsGoOfDestroyedTransforms) {
+    testsupport::TestEngine t;
+    auto* oldParent = GameObject::Create("old");
+    auto* newParent = GameObject::Create("new");
+    auto* child = GameObject::Create("child", oldParent->transform());
+    CountingWatch w;
+    w.Watch(child->transform());
+    CountingWatch second;  // two watches on one transform are both told
+    second.Watch(child->transform());
+    child->transform()->SetParent(newParent->transform());
+    w.moves = second.moves = 0;
+    oldParent->transform()->SetPosition({1, 0, 0});
+    EXPECT_EQ(w.moves, 0);
+    newParent->transform()->SetPosition({1, 0, 0});
+    EXPECT_GE(w.moves, 1);
+    EXPECT_GE(second.moves, 1);
+
+    // The watched object goes: its parent no longer walks down to it at once, and once it is
+    // freed (at the end of the frame) the watch is left watching nothing.
+    Object::DestroyImmediate(child);
+    w.moves = 0;
+    newParent->transform()->SetPosition({2, 0, 0});
+    EXPECT_EQ(w.moves, 0);
+    t.engine().Frame(1.0 / 60.0);
+    EXPECT_EQ(w.watched(), nullptr);
+    EXPECT_EQ(second.watched(), nullptr);
+    w.Unwatch();  // harmless after the transform went
+
+    // A parent destroyed with its watched child: the watch stops with the tree.
+    auto* top = GameObject::Create("top");
+    auto* kid = GameObject::Create("kid", top->transform());
+    w.Watch(kid->transform());
+    Object::DestroyImmediate(top);
+    t.engine().Frame(1.0 / 60.0);
+    EXPECT_EQ(w.watched(), nullptr);
+}
+
 }  // namespace
