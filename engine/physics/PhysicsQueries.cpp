@@ -1,6 +1,8 @@
-// Ray casts: Bullet's broadphase tree finds the objects whose bounds the ray crosses, and each
-// candidate collider is tested exactly and cheaply (ShapeGeometry), with the layer mask and the
-// trigger rule applied before any shape test.
+// Ray casts: Bullet's broadphase tree finds the static colliders whose bounds the ray crosses,
+// and each candidate is tested exactly and cheaply (ShapeGeometry), with the layer mask and the
+// trigger rule applied before any shape test. Bodies (and the triggers that follow them) are few
+// and move between steps, while their broadphase bounds are computed once per step: rays test
+// them directly where they are, so no query has to refresh bounds.
 #include <algorithm>
 #include <cmath>
 
@@ -49,14 +51,33 @@ struct RayCollector final : btBroadphaseRayCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (co->getUserIndex() == kBodyHandle) {
-            auto* b = static_cast<const BodyRecord*>(co->getUserPointer());
-            const btTransform& pose = co->getWorldTransform();
-            for (ColliderRecord* r : b->solids) Test(r, pose * r->local);
-        } else if (co->getUserIndex() == kColliderHandle) {
-            Test(static_cast<ColliderRecord*>(co->getUserPointer()), co->getWorldTransform());
-        }
+        if (co->getUserIndex() != kColliderHandle) return true;  // a body: see TestBody
+        auto* r = static_cast<ColliderRecord*>(co->getUserPointer());
+        if (!r->owner) Test(r, co->getWorldTransform());
         return true;
+    }
+
+    bool Eligible(const ColliderRecord* r) const {
+        return (!r->trigger || hitTriggers) &&
+               (mask & Physics::LayerBit(r->collider->gameObject()->layer));
+    }
+
+    void TestBody(const BodyRecord* b) {
+        if (!b->inWorld) return;
+        bool any = false;
+        for (const ColliderRecord* r : b->solids) any = any || Eligible(r);
+        for (const ColliderRecord* r : b->triggers) any = any || Eligible(r);
+        if (!any) return;
+        // Past the sphere that holds the whole body: nothing of it can be hit.
+        const btTransform& pose = b->body->getWorldTransform();
+        const btScalar limit = best && !collectAll ? bestT : maxT;
+        const btVector3 toCentre = pose.getOrigin() - origin;
+        const btScalar along = btClamped(toCentre.dot(dir), btScalar(0), limit);
+        if ((toCentre - dir * along).length2() > b->reach * b->reach) return;
+        for (ColliderRecord* r : b->solids)
+            if (Eligible(r)) Test(r, pose * r->local);
+        for (ColliderRecord* r : b->triggers)
+            if (r->object && Eligible(r)) Test(r, r->object->getWorldTransform());
     }
 
     static bool Older(const ColliderRecord* x, const ColliderRecord* y) {
@@ -101,7 +122,6 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
                         std::vector<RaycastHit>* all) {
     if (unloading || colliders.empty() || mask == 0) return false;
     SyncStructure();
-    RefreshStaleBounds();
     const Vector3 d = direction.normalized();
     if (d.sqrMagnitude() == 0.f || !(maxDistance > 0.f)) return false;  // also NaN
     RayCollector cb;
@@ -121,6 +141,7 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
     if (Tracer* tracer = CurrentTracer())
         tracer->Ray(*this, cb.origin, cb.dir, cb.maxT, mask, cb.hitTriggers, cb.collectAll);
     broadphase->rayTest(cb.origin, cb.origin + cb.dir * cb.maxT, cb);
+    for (const auto& b : bodies) cb.TestBody(b.get());
 
     if (all) {
         std::sort(cb.hits.begin(), cb.hits.end(),

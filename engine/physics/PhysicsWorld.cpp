@@ -515,6 +515,7 @@ void WorldImpl::Attach(ColliderRecord* r) {
                                       btBroadphaseProxy::AllFilter);
             b->triggers.push_back(r);
             ++attachedTriggers;
+            UpdateReach(b);
         } else {
             b->solids.push_back(r);
             QueueBody(b);
@@ -606,6 +607,7 @@ void WorldImpl::RebuildBody(BodyRecord* b) {
     ApplyGravity(b);
     if (!b->kinematic) body->activate(true);
     UpdateFollowers(b);
+    UpdateReach(b);
     MarkBoundsStale(b);
 }
 
@@ -707,19 +709,16 @@ void WorldImpl::UpdateFollowers(BodyRecord* b) {
 
 void WorldImpl::MarkBoundsStale(BodyRecord* b) {
     b->boundsStale = true;
-    boundsStale = true;
 }
 
-void WorldImpl::RefreshStaleBounds() {
-    if (!boundsStale) return;
-    boundsStale = false;
-    for (auto& b : bodies) {
-        if (!b->boundsStale) continue;
-        b->boundsStale = false;
-        if (b->inWorld) world->updateSingleAabb(b->body.get());
-        for (ColliderRecord* r : b->triggers)
-            if (r->object) world->updateSingleAabb(r->object.get());
-    }
+void WorldImpl::UpdateReach(BodyRecord* b) {
+    btScalar reach = 0;
+    auto add = [&](const ColliderRecord* r) {
+        reach = std::max(reach, r->local.getOrigin().length() + BoundingRadius(r->geom));
+    };
+    for (const ColliderRecord* r : b->solids) add(r);
+    for (const ColliderRecord* r : b->triggers) add(r);
+    b->reach = reach;
 }
 
 // ---- broadphase ----------------------------------------------------------------------------
@@ -746,30 +745,21 @@ void WorldImpl::OptimizeFixedTree() {
 
 void WorldImpl::UpdateMovingBounds() {
     // Only awake objects, in the world's own order (the order pairs are found in), as Bullet's
-    // own pass does when static objects are never active. Bounds a ray cast already refreshed at
-    // this pose are handed to the broadphase again as they are, not recomputed: the broadphase
-    // counts the object as moving in this step, as it would with Bullet's pass.
+    // own pass does when static objects are never active.
     moving.clear();
     for (auto& b : bodies) {
-        if (b->inWorld && b->body->isActive()) moving.push_back({b->body.get(), b->boundsStale});
-        for (ColliderRecord* r : b->triggers)
-            if (r->object && r->object->isActive())
-                moving.push_back({r->object.get(), b->boundsStale});
-        b->boundsStale = false;
-    }
-    boundsStale = false;
-    std::sort(moving.begin(), moving.end(), [](const MovingObject& x, const MovingObject& y) {
-        return x.object->getWorldArrayIndex() < y.object->getWorldArrayIndex();
-    });
-    for (const MovingObject& m : moving) {
-        if (m.stale) {
-            world->updateSingleAabb(m.object);
-        } else {
-            btBroadphaseProxy* proxy = m.object->getBroadphaseHandle();
-            const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
-            broadphase->setAabb(proxy, lo, hi, dispatcher.get());
+        if (b->inWorld && b->body->isActive()) {
+            moving.push_back(b->body.get());
+            b->boundsStale = false;
         }
+        for (ColliderRecord* r : b->triggers)
+            if (r->object && r->object->isActive()) moving.push_back(r->object.get());
     }
+    std::sort(moving.begin(), moving.end(),
+              [](const btCollisionObject* x, const btCollisionObject* y) {
+                  return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+              });
+    for (btCollisionObject* m : moving) world->updateSingleAabb(m);
 }
 
 void WorldImpl::CollectBodyObjects(std::vector<btCollisionObject*>& out) const {
@@ -839,8 +829,10 @@ void WorldImpl::Step(float dt) {
     // The step's bounds pass (UpdateMovingBounds) covers every awake object; only sleeping ones
     // that were moved need it done here.
     for (auto& b : bodies)
-        if (b->boundsStale && b->inWorld && !b->body->isActive())
+        if (b->boundsStale && b->inWorld && !b->body->isActive()) {
             world->updateSingleAabb(b->body.get());
+            b->boundsStale = false;
+        }
     for (auto& b : bodies) {
         b->wasActive = b->body->isActive();
         if (!b->kinematic) b->stepVelocity = b->body->getLinearVelocity();
@@ -858,9 +850,6 @@ void WorldImpl::Step(float dt) {
         if (b->kinematic || !(b->wasActive || b->body->isActive())) continue;
         WriteBodyTransform(b);
         UpdateFollowers(b);
-        // Bullet computes bounds before it integrates: ray casts until the next step need the
-        // new ones (refreshed when a ray is cast).
-        MarkBoundsStale(b);
     }
     SweepTriggers();
     for (auto& b : bodies) b->sweepFrom = b->body->getWorldTransform();

@@ -77,8 +77,11 @@ struct BodyRecord final : TransformWatch {
     bool kinematic = false;  // as built
     bool inWorld = false;
     bool wasActive = false;    // awake before the step
-    bool boundsStale = false;  // moved since Bullet last computed its bounds
+    bool boundsStale = false;  // moved outside a step: a sleeping body needs its bounds then
     bool queued = false;
+    // Radius around the body's origin that holds all its colliders: rays test bodies directly
+    // (their broadphase bounds are only as fresh as the last step), this rejects most at once.
+    btScalar reach = 0;
 
     void TransformMoved() override;
 };
@@ -141,9 +144,9 @@ public:
     // neither the body nor its colliders count as moved by it.
     void WriteBodyTransform(BodyRecord* b);
     void UpdateFollowers(BodyRecord* b);
-    // Broadphase bounds of moved bodies are refreshed lazily, before a query needs them.
+    // A body moved outside the step; the step refreshes its bounds even if it sleeps.
     void MarkBoundsStale(BodyRecord* b);
-    void RefreshStaleBounds();
+    void UpdateReach(BodyRecord* b);
 
     // Removes everything from Bullet and lets go of every component.
     void TearDownAll();
@@ -151,7 +154,8 @@ public:
     // ---- sync, step ------------------------------------------------------------------------
     // Creates the Bullet world on first use.
     void EnsureBullet();
-    // Bullet's bounds pass of a step, over the bodies and their triggers only, in Bullet's order.
+    // Bullet's bounds pass of a step, over the awake bodies and their triggers only, in Bullet's
+    // order: the one time a step computes their bounds.
     void UpdateMovingBounds();
     void SaveKinematicStates(btScalar dt);
     // The Bullet objects of the bodies and their triggers, in the world's order.
@@ -232,13 +236,8 @@ public:
     BodyRecord* writing = nullptr;  // whose pose WriteBodyTransform is writing
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // freed once bodies are rebuilt
     bool structureDirty = false;
-    bool boundsStale = false;
     int attachedTriggers = 0;  // triggers present in Bullet, so the sweep knows when to look
-    struct MovingObject {
-        btCollisionObject* object;
-        bool stale;  // moved since its bounds were last computed
-    };
-    std::vector<MovingObject> moving;  // scratch of UpdateMovingBounds
+    std::vector<btCollisionObject*> moving;  // scratch of UpdateMovingBounds
     uint64_t bulletSteps = 0;          // Bullet steps taken
     uint64_t fixedTreeDueAt = 0;  // the step after which the static objects added last have settled
     int fixedInserts = 0;         // static objects added or moved since the tree was last rebuilt

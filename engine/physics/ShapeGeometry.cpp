@@ -183,6 +183,18 @@ Bounds WorldBounds(const ScaledShape& s, const btTransform& pose) {
     return b;
 }
 
+btScalar BoundingRadius(const ScaledShape& s) {
+    switch (s.kind) {
+        case ColliderShape::Kind::Box:
+            return s.halfExtents.length();
+        case ColliderShape::Kind::Sphere:
+            return s.radius;
+        case ColliderShape::Kind::Capsule:
+            return s.halfSegment + s.radius;
+    }
+    return 0;
+}
+
 btTransform ColliderPose(const Collider& c) {
     const Transform* t = c.transform();
     return btTransform(ToBt(t->rotation()), ToBt(t->TransformPoint(c.center())));

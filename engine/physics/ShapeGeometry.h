@@ -44,6 +44,8 @@ bool RayTest(const ScaledShape& s, const btTransform& pose, const btVector3& ori
              const btVector3& dir, btScalar maxT, btScalar& t, btVector3& normal);
 
 Bounds WorldBounds(const ScaledShape& s, const btTransform& pose);
+// Radius of the smallest sphere about the shape's centre that holds it.
+btScalar BoundingRadius(const ScaledShape& s);
 
 // World pose of a collider's shape (its centre included) from its transform.
 btTransform ColliderPose(const Collider& c);
