@@ -70,6 +70,19 @@ public:
     enum FrameCallback : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
     template <class T>
     static constexpr uint8_t FrameCallbacksOf();
+    // The trigger and collision callbacks a class overrides: the physics world calls only
+    // those (most objects that touch something have none).
+    enum ContactCallback : uint8_t {
+        kTriggerEnter = 1,
+        kTriggerStay = 2,
+        kTriggerExit = 4,
+        kCollisionEnter = 8,
+        kCollisionStay = 16,
+        kCollisionExit = 32,
+    };
+    template <class T>
+    static constexpr uint8_t ContactCallbacksOf();
+    uint8_t contactCallbacks() const { return contactCallbacks_; }
 
 protected:
     Component() = default;
@@ -87,6 +100,7 @@ private:
     GameObject* gameObject_ = nullptr;
     uint64_t order_ = 0;       // arrival in its scene: the order callbacks reach components
     uint8_t callbacks_ = 0;    // FrameCallback bits of the class
+    uint8_t contactCallbacks_ = 0;  // ContactCallback bits of the class
     uint8_t listed_ = 0;       // the scene lists it is in
     bool behaviour_ = false;   // a Behaviour (coroutines and invokes to stop with it)
     bool enabled_ = true;
@@ -119,6 +133,26 @@ constexpr uint8_t Component::FrameCallbacksOf() {
                                 (MORPHWAY_OVERRIDES(T, Update) ? kUpdate : 0) |
                                 (MORPHWAY_OVERRIDES(T, LateUpdate) ? kLateUpdate : 0));
 }
+
+#define MORPHWAY_OVERRIDES_WITH(T, fn, Arg)                                             \
+    [] {                                                                                \
+        if constexpr (requires { &T::fn; })                                             \
+            return !std::is_same_v<decltype(&T::fn), void (Component::*)(Arg)>;         \
+        else                                                                            \
+            return true;                                                                \
+    }()
+
+template <class T>
+constexpr uint8_t Component::ContactCallbacksOf() {
+    return static_cast<uint8_t>(
+        (MORPHWAY_OVERRIDES_WITH(T, OnTriggerEnter, Collider*) ? kTriggerEnter : 0) |
+        (MORPHWAY_OVERRIDES_WITH(T, OnTriggerStay, Collider*) ? kTriggerStay : 0) |
+        (MORPHWAY_OVERRIDES_WITH(T, OnTriggerExit, Collider*) ? kTriggerExit : 0) |
+        (MORPHWAY_OVERRIDES_WITH(T, OnCollisionEnter, const Collision&) ? kCollisionEnter : 0) |
+        (MORPHWAY_OVERRIDES_WITH(T, OnCollisionStay, const Collision&) ? kCollisionStay : 0) |
+        (MORPHWAY_OVERRIDES_WITH(T, OnCollisionExit, const Collision&) ? kCollisionExit : 0));
+}
+#undef MORPHWAY_OVERRIDES_WITH
 #undef MORPHWAY_OVERRIDES
 
 template <class T>

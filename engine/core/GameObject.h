@@ -151,6 +151,7 @@ T* GameObject::AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     static_cast<Component*>(raw)->callbacks_ = Component::FrameCallbacksOf<T>();
+    static_cast<Component*>(raw)->contactCallbacks_ = Component::ContactCallbacksOf<T>();
     Attach(std::move(c));
     return raw;
 }

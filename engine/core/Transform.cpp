@@ -131,9 +131,16 @@ void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }
 
+// One change, not two: a body writes its pose this way every step.
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    if (parent_) {
+        localPosition_ = parent_->InverseTransformPoint(p);
+        localRotation_ = (Quaternion::Inverse(parent_->rotation()) * q).normalized();
+    } else {
+        localPosition_ = p;
+        localRotation_ = q.normalized();
+    }
+    Touch();
 }
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {

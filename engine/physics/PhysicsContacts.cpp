@@ -2,17 +2,13 @@
 // after the step, reduced to one entry per pair of colliders, compared with the pairs of the
 // previous step and reported as enter, stay or exit. Nothing here runs inside Bullet.
 #include <algorithm>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
 
 namespace engine::physics_detail {
 namespace {
@@ -35,56 +31,41 @@ ColliderRecord* ColliderAt(const btCollisionObject* co, const Side& side, int in
     return static_cast<ColliderRecord*>(shape->getUserPointer());
 }
 
-// Receivers of a callback: components of an active object, also disabled ones (as the engine
-// the game was designed on does), never components of an object being destroyed.
+// Receivers of a callback: components of an active object that override it, also disabled ones
+// (as the engine the game was designed on does), never components of an object being destroyed.
+// A component that does not override the callback is not called at all.
 template <class F>
-void SendTo(GameObject* go, F&& f) {
+void SendTo(GameObject* go, uint8_t callback, F&& f) {
     if (!go) return;
     const auto& comps = go->components();
     for (size_t i = 0; i < comps.size(); ++i) {
-        if (go->isDestroyed() || go->IsDestroyRequested() || !go->activeInHierarchy()) return;
         Component* c = comps[i].get();
+        if (!(c->contactCallbacks() & callback)) continue;
+        if (go->isDestroyed() || go->IsDestroyRequested() || !go->activeInHierarchy()) return;
         if (c->awoken() && !c->isDestroyed()) f(c);
     }
 }
 
-// Whether any component of the object may react: the engine's own physics components and the
-// transform never do, and platforms often carry nothing else. Each concrete type is looked up
-// once (a type_info compare can be a string compare); after that it is a pointer match.
-bool SilentType(const std::type_info& t) {
-    struct Seen {
-        const std::type_info* type;
-        bool silent;
-    };
-    static std::vector<Seen> seen;
-    for (const Seen& s : seen)
-        if (s.type == &t) return s.silent;
-    const bool silent = t == typeid(Transform) || t == typeid(BoxCollider) ||
-                        t == typeid(SphereCollider) || t == typeid(CapsuleCollider) ||
-                        t == typeid(Rigidbody);
-    seen.push_back({&t, silent});
-    return silent;
-}
-
-bool MayReceive(const GameObject* go) {
+// Whether any component of the object overrides the callback: the engine's own physics
+// components and the transform never do, and platforms often carry nothing else.
+bool MayReceive(const GameObject* go, uint8_t callback) {
     if (!go) return false;
-    for (const auto& ptr : go->components()) {
-        const Component& c = *ptr;
-        if (!SilentType(typeid(c))) return true;
-    }
+    for (const auto& c : go->components())
+        if (c->contactCallbacks() & callback) return true;
     return false;
 }
 
-bool SideMayReceive(const Collider* self, const Rigidbody* body) {
-    return MayReceive(self->gameObject()) ||
-           (body && body->gameObject() != self->gameObject() && MayReceive(body->gameObject()));
+bool SideMayReceive(const Collider* self, const Rigidbody* body, uint8_t callback) {
+    return MayReceive(self->gameObject(), callback) ||
+           (body && body->gameObject() != self->gameObject() &&
+            MayReceive(body->gameObject(), callback));
 }
 
 template <class F>
-void SendToSide(Collider* self, Rigidbody* body, F&& f) {
+void SendToSide(Collider* self, Rigidbody* body, uint8_t callback, F&& f) {
     GameObject* own = self->gameObject();
-    SendTo(own, f);
-    if (body && body->gameObject() != own) SendTo(body->gameObject(), f);
+    SendTo(own, callback, f);
+    if (body && body->gameObject() != own) SendTo(body->gameObject(), callback, f);
 }
 
 Vector3 VelocityOf(Rigidbody* rb) {
@@ -252,7 +233,11 @@ void WorldImpl::Deliver(Phase phase, const Pair& pair, Collider* a, Rigidbody* b
                b->record_->serial == pair.serialB;
     };
     const bool wasRegistered = a->record_ && b->record_;
+    using C = Component;
     if (pair.key.trigger) {
+        const uint8_t callback = phase == Phase::Enter  ? C::kTriggerEnter
+                                 : phase == Phase::Stay ? C::kTriggerStay
+                                                        : C::kTriggerExit;
         auto send = [phase](Collider* other) {
             return [phase, other](Component* c) {
                 if (phase == Phase::Enter)
@@ -263,13 +248,16 @@ void WorldImpl::Deliver(Phase phase, const Pair& pair, Collider* a, Rigidbody* b
                     c->OnTriggerExit(other);
             };
         };
-        if (SideMayReceive(a, bodyA)) {
-            SendToSide(a, bodyA, send(b));
+        if (SideMayReceive(a, bodyA, callback)) {
+            SendToSide(a, bodyA, callback, send(b));
             if (wasRegistered && !stillValid()) return;
         }
-        if (SideMayReceive(b, bodyB)) SendToSide(b, bodyB, send(a));
+        if (SideMayReceive(b, bodyB, callback)) SendToSide(b, bodyB, callback, send(a));
         return;
     }
+    const uint8_t callback = phase == Phase::Enter  ? C::kCollisionEnter
+                             : phase == Phase::Stay ? C::kCollisionStay
+                                                    : C::kCollisionExit;
     // The records handed to callbacks are reused (one per nesting level: a callback can cause
     // another delivery), so their contact lists keep their storage from step to step.
     struct Lease {
@@ -310,16 +298,16 @@ void WorldImpl::Deliver(Phase phase, const Pair& pair, Collider* a, Rigidbody* b
                 c->OnCollisionExit(col);
         };
     };
-    if (SideMayReceive(a, bodyA)) {
+    if (SideMayReceive(a, bodyA, callback)) {
         Lease forA(*this);
         collision(forA.c, a, bodyA, b, bodyB, true);
-        SendToSide(a, bodyA, send(forA.c));
+        SendToSide(a, bodyA, callback, send(forA.c));
         if (wasRegistered && !stillValid()) return;
     }
-    if (SideMayReceive(b, bodyB)) {
+    if (SideMayReceive(b, bodyB, callback)) {
         Lease forB(*this);
         collision(forB.c, b, bodyB, a, bodyA, false);
-        SendToSide(b, bodyB, send(forB.c));
+        SendToSide(b, bodyB, callback, send(forB.c));
     }
 }
 

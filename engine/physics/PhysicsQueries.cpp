@@ -62,18 +62,20 @@ struct RayCollector final : btBroadphaseRayCallback {
                (mask & Physics::LayerBit(r->collider->gameObject()->layer));
     }
 
-    void TestBody(const BodyRecord* b) {
+    // `lo`, `hi`: the box around the ray as far as it still matters, for a cheap first test.
+    void TestBody(const BodyRecord* b, const btVector3& lo, const btVector3& hi) {
         if (!b->inWorld) return;
-        bool any = false;
-        for (const ColliderRecord* r : b->solids) any = any || Eligible(r);
-        for (const ColliderRecord* r : b->triggers) any = any || Eligible(r);
-        if (!any) return;
-        // Past the sphere that holds the whole body: nothing of it can be hit.
         const btTransform& pose = b->body->getWorldTransform();
+        const btVector3& c = pose.getOrigin();
+        const btScalar reach = b->reach;
+        if (c.x() + reach < lo.x() || c.x() - reach > hi.x() || c.y() + reach < lo.y() ||
+            c.y() - reach > hi.y() || c.z() + reach < lo.z() || c.z() - reach > hi.z())
+            return;
+        // Past the sphere that holds the whole body: nothing of it can be hit.
         const btScalar limit = best && !collectAll ? bestT : maxT;
-        const btVector3 toCentre = pose.getOrigin() - origin;
+        const btVector3 toCentre = c - origin;
         const btScalar along = btClamped(toCentre.dot(dir), btScalar(0), limit);
-        if ((toCentre - dir * along).length2() > b->reach * b->reach) return;
+        if ((toCentre - dir * along).length2() > reach * reach) return;
         for (ColliderRecord* r : b->solids)
             if (Eligible(r)) Test(r, pose * r->local);
         for (ColliderRecord* r : b->triggers)
@@ -141,7 +143,13 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
     if (Tracer* tracer = CurrentTracer())
         tracer->Ray(*this, cb.origin, cb.dir, cb.maxT, mask, cb.hitTriggers, cb.collectAll);
     broadphase->rayTest(cb.origin, cb.origin + cb.dir * cb.maxT, cb);
-    for (const auto& b : bodies) cb.TestBody(b.get());
+    if (!bodies.empty()) {
+        const btVector3 end = cb.origin + cb.dir * (cb.best && !cb.collectAll ? cb.bestT : cb.maxT);
+        btVector3 lo = cb.origin, hi = cb.origin;
+        lo.setMin(end);
+        hi.setMax(end);
+        for (const auto& b : bodies) cb.TestBody(b.get(), lo, hi);
+    }
 
     if (all) {
         std::sort(cb.hits.begin(), cb.hits.end(),

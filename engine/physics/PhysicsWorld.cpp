@@ -551,8 +551,7 @@ void WorldImpl::Detach(ColliderRecord* r) {
     r->attached = false;
 }
 
-void WorldImpl::SyncStructure() {
-    if (!structureDirty) return;
+void WorldImpl::ApplyStructure() {
     while (!dirtyColliders.empty() || !dirtyBodies.empty()) {
         std::vector<ColliderRecord*> cs;
         cs.swap(dirtyColliders);
@@ -694,11 +693,16 @@ void ColliderRecord::TransformMoved() {
     world->NoteMoved(this);
 }
 
-void WorldImpl::WriteBodyTransform(BodyRecord* b) {
+void WorldImpl::WriteBodyTransform(BodyRecord* b, bool position, bool rotation) {
     const btTransform& pose = b->body->getWorldTransform();
+    Transform* t = b->rb->transform();
     writing = b;
-    b->rb->transform()->SetPositionAndRotation(FromBt(pose.getOrigin()),
-                                               FromBt(pose.getRotation()));
+    if (position && rotation)
+        t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    else if (position)
+        t->SetPosition(FromBt(pose.getOrigin()));
+    else if (rotation)
+        t->SetRotation(FromBt(pose.getRotation()));
     writing = nullptr;
 }
 

@@ -140,9 +140,10 @@ public:
     void NoteMoved(BodyRecord* b);
     // Sets the body's pose; `swept` keeps the last step's pose for kinematic velocity.
     void PlaceBody(BodyRecord* b, const btTransform& pose, bool swept);
-    // Writes the body's pose to its transform. That move is the body's own, not a script's:
-    // neither the body nor its colliders count as moved by it.
-    void WriteBodyTransform(BodyRecord* b);
+    // Writes the body's pose (or only its position or rotation, the part that changed) to its
+    // transform. That move is the body's own, not a script's: neither the body nor its
+    // colliders count as moved by it.
+    void WriteBodyTransform(BodyRecord* b, bool position = true, bool rotation = true);
     void UpdateFollowers(BodyRecord* b);
     // A body moved outside the step; the step refreshes its bounds even if it sleeps.
     void MarkBoundsStale(BodyRecord* b);
@@ -164,7 +165,9 @@ public:
     // settled into it (see PhysicsWorld.cpp).
     void OptimizeFixedTree();
     void NoteFixedInsert();
-    void SyncStructure();
+    void SyncStructure() {
+        if (structureDirty) ApplyStructure();
+    }
     void SyncTransforms();
     void Step(float dt);
 
@@ -256,6 +259,7 @@ public:
     size_t collisionDepth = 0;
 
 private:
+    void ApplyStructure();
     void QueueCollider(ColliderRecord* r);
     void QueueBody(BodyRecord* b);
     void Attach(ColliderRecord* r);

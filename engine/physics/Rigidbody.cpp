@@ -151,7 +151,7 @@ void Rigidbody::Place(const Vector3* p, const Quaternion* q, bool move) {
     if (p) pose.setOrigin(ToBt(*p));
     if (q) pose.setRotation(ToBt(q->normalized()));
     w.PlaceBody(record_, pose, move);
-    w.WriteBodyTransform(record_);
+    w.WriteBodyTransform(record_, p != nullptr, q != nullptr);
 }
 
 void Rigidbody::SetPosition(const Vector3& p) {
