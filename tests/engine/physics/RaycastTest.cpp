@@ -219,6 +219,30 @@ TEST_F(RaycastTest, RaysSeeBodiesWhereTheLastStepOrMoveLeftThem) {
     EXPECT_NEAR(hit.distance, 4.9f, 1e-4f);
 }
 
+TEST_F(RaycastTest, PartsFarFromTheirBodysOriginAreHitWhereTheBodyIs) {
+    // A body whose solid and trigger sit well off its origin, moved between steps: rays find
+    // both at once where they are now, under the trigger rule.
+    Box("wall", {0, 0, 20}, {10, 10, 1});
+    GameObject* cart = Object("cart", {0, 0, 0});
+    auto* rb = cart->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    Box("bumper", {0, 0, 4}, {1, 1, 0.5f}, 0, false, cart->transform());
+    Box("sensor", {3, 0, 0}, {1, 1, 1}, 0, true, cart->transform());
+    Steps();
+    rb->MovePosition({0, 0, 6});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.f));
+    EXPECT_EQ(hit.collider->name(), "bumper");
+    EXPECT_NEAR(hit.distance, 9.75f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, hit, 100.f, Physics::AllLayers,
+                                 QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider->name(), "sensor");
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, hit, 100.f, Physics::AllLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->name(), "wall");
+}
+
 TEST_F(RaycastTest, ScriptMovedStaticColliderIsSeenAfterTheStepOrASync) {
     BoxCollider* wall = Box("wall", {0, 0, 5});
     RaycastHit hit;
