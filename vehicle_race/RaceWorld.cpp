@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,7 +44,8 @@ struct Span {
 };
 
 constexpr float kMinSlopeRise = 1.5f;  // a shorter rise (a jump ramp) stands above flat land
-constexpr float kChunk = 200.f;        // length of course whose props share their meshes
+constexpr float kChunk = 40.f;      // length of course whose props share a mesh (a draw)
+constexpr float kFarChunk = 240.f;  // the same for the far hills
 
 std::vector<Span> CourseSpans(const LEVELMANAGER& level) {
     std::vector<Span> spans;
@@ -113,63 +115,78 @@ const RaceWorldLook::Pick* PickProp(const std::vector<RaceWorldLook::Pick>& pick
     return &picks.back();
 }
 
-// The props of a stretch of the course, merged by colour into one mesh per side and colour
-// (world space, flat shaded as the primitives are): a few dozen draws and renderers instead of
-// a few thousand objects, which the frame could not afford.
+// The props of a stretch of the course merged into one mesh per side, each part's colour on its
+// vertices: a draw per stretch and side instead of one per prop part, and stretches short enough
+// that the ones behind the camera or past the fog are not drawn. The far hills go in longer
+// stretches of their own (big, few, seen from everywhere).
 class Merger {
 public:
-    explicit Merger(float chunk) : chunk_(chunk) {}
+    Merger(float chunk, float farChunk) : chunk_(chunk), farChunk_(farChunk) {}
 
-    void Add(const engine::CompositeModel& model, const Vector3& at, float yaw, float scale) {
+    void Add(const engine::CompositeModel& model, const Vector3& at, float yaw, float scale,
+             bool far = false) {
         const Quaternion turn = Quaternion::Euler(0.f, yaw, 0.f);
         const engine::Matrix4x4 placed =
             engine::Matrix4x4::TRS(at, turn, Vector3(scale, scale, scale));
-        const int chunk = static_cast<int>(std::floor(at.z / chunk_)) * 2 + (at.x < 0 ? 0 : 1);
+        const float length = far ? farChunk_ : chunk_;
+        const Key key{static_cast<int>(std::floor(at.z / length)), at.x < 0 ? 0 : 1, far};
+        Group& g = groups_[key];
         for (const engine::ModelPart& p : model.parts) {
             const Quaternion q = Quaternion::Euler(p.rotation);
             const engine::Matrix4x4 m = placed * engine::Matrix4x4::TRS(p.position, q, p.scale);
             const Quaternion normalTurn = turn * q;
-            const auto key = std::make_pair(chunk, Pack(p.color));
-            Group& g = groups_[key];
-            g.colour = p.color;
             const engine::Mesh& mesh = *engine::Mesh::Primitive(p.mesh);
-            const auto first = static_cast<uint32_t>(g.vertices.size());
-            for (const engine::MeshVertex& v : mesh.vertices()) {
-                const Vector3 n{p.scale.x != 0 ? v.normal.x / p.scale.x : 0.f,
-                                p.scale.y != 0 ? v.normal.y / p.scale.y : 0.f,
-                                p.scale.z != 0 ? v.normal.z / p.scale.z : 0.f};
-                g.vertices.push_back(
-                    {m.MultiplyPoint3x4(v.position), (normalTurn * n).normalized()});
+            const auto& verts = mesh.vertices();
+            const auto& idx = mesh.indices();
+            for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+                Vector3 w[3], n[3];
+                for (int k = 0; k < 3; ++k) {
+                    const engine::MeshVertex& v = verts[idx[t + static_cast<size_t>(k)]];
+                    const Vector3 ln{p.scale.x != 0 ? v.normal.x / p.scale.x : 0.f,
+                                     p.scale.y != 0 ? v.normal.y / p.scale.y : 0.f,
+                                     p.scale.z != 0 ? v.normal.z / p.scale.z : 0.f};
+                    w[k] = m.MultiplyPoint3x4(v.position);
+                    n[k] = (normalTurn * ln).normalized();
+                }
+                // A face turned to the ground and lying on it (a cone's or a box's base) is
+                // never seen from above the land, where the camera always is.
+                const float lowest = std::max({w[0].y, w[1].y, w[2].y});
+                if (n[0].y < -0.95f && lowest < at.y + 0.05f) continue;
+                const auto first = static_cast<uint32_t>(g.vertices.size());
+                for (int k = 0; k < 3; ++k) {
+                    g.vertices.push_back({w[k], n[k]});
+                    g.colors.push_back(p.color);
+                    g.indices.push_back(first + static_cast<uint32_t>(k));
+                }
             }
-            for (uint32_t i : mesh.indices()) g.indices.push_back(first + i);
         }
     }
 
     void Build(engine::Transform* parent) {
         for (auto& [key, g] : groups_) {
+            if (g.indices.empty()) continue;
             GameObject* go = GameObject::Create("Scenery", parent);
             auto* r = go->AddComponent<engine::MeshRenderer>();
-            r->mesh = std::make_shared<const engine::Mesh>("Scenery", std::move(g.vertices),
-                                                           std::move(g.indices));
-            r->material.color = g.colour;
+            r->mesh = std::make_shared<const engine::Mesh>(
+                "Scenery", std::move(g.vertices), std::move(g.indices), std::move(g.colors));
+            r->material.color = Color::white();
         }
         groups_.clear();
     }
 
 private:
+    struct Key {
+        int chunk, side;
+        bool far;
+        auto operator<=>(const Key&) const = default;
+    };
     struct Group {
-        Color colour;
         std::vector<engine::MeshVertex> vertices;
         std::vector<uint32_t> indices;
+        std::vector<Color> colors;
     };
-    static uint32_t Pack(const Color& c) {
-        auto k = [](float v) {
-            return static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
-        };
-        return k(c.r) << 24 | k(c.g) << 16 | k(c.b) << 8 | k(c.a);
-    }
-    float chunk_;
-    std::map<std::pair<int, uint32_t>, Group> groups_;
+    float chunk_, farChunk_;
+    std::map<Key, Group> groups_;
 };
 
 GameObject* Box(const char* name, engine::Transform* parent, engine::PrimitiveType mesh,
@@ -332,9 +349,11 @@ void RaceWorld::Build(const LEVELMANAGER& level, const RaceWorldLooks& table,
 
     std::map<std::string, engine::CompositeModel> models;
     for (const auto& [name, model] : table.props) models[name] = model.Resolve(name, &colours);
-    Merger merged(kChunk);
-    auto prop = [&](const std::string& name, const Vector3& at, float yaw, float scale) {
-        if (auto p = models.find(name); p != models.end()) merged.Add(p->second, at, yaw, scale);
+    Merger merged(kChunk, kFarChunk);
+    auto prop = [&](const std::string& name, const Vector3& at, float yaw, float scale,
+                    bool far = false) {
+        if (auto p = models.find(name); p != models.end())
+            merged.Add(p->second, at, yaw, scale, far);
     };
 
     Dice dice(static_cast<uint32_t>(level.curLevel * 7919 + level.level + 1));
@@ -408,7 +427,7 @@ void RaceWorld::Build(const LEVELMANAGER& level, const RaceWorldLooks& table,
     for (float side : {-1.f, 1.f}) {
         for (float z = from + dice.Range(0.f, 20.f); z < to; z += dice.Range(50.f, 80.f))
             prop("hill", Vector3(side * dice.Range(60.f, 90.f), topAt(z) - dice.Range(4.f, 7.f), z),
-                 dice.Range(0.f, 360.f), dice.Range(0.8f, 1.3f));
+                 dice.Range(0.f, 360.f), dice.Range(0.8f, 1.3f), /*far=*/true);
     }
 
     merged.Build(root);

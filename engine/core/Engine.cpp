@@ -143,8 +143,11 @@ void Engine::Frame(double realDelta) {
     Time::State& t = Time::S();
     t.realtime += realDelta;
     if (paused_) {
-        lastRenderSeconds_ = 0;
+        // Systems draw the frame they stopped on: that is render time, as in a running frame.
+        const auto renderStart = std::chrono::steady_clock::now();
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PausedFrame();
+        lastRenderSeconds_ =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - renderStart).count();
         return;
     }
 

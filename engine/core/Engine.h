@@ -73,7 +73,8 @@ public:
     void RunFrames(int frames, double step = 1.0 / 60.0);
     void RunSeconds(double seconds, double step = 1.0 / 60.0);
 
-    // Wall seconds the render pass of the last frame took (frame-time recording).
+    // Wall seconds the render pass of the last frame took (frame-time recording); in a paused
+    // frame, the systems' redrawing of the frame they stopped on.
     double lastRenderSeconds() const { return lastRenderSeconds_; }
 
     // Application pause/resume (focus loss, a full-screen ad): sends OnApplicationPause.

@@ -26,8 +26,13 @@ void LiquidWobbleDriver::Write(MeshRenderer& r) {
     const Vector3 s = r.transform()->lossyScale();
     if (r.mesh == Mesh::Primitive(PrimitiveType::Cube) && cellSize > 0.f) {
         const float cell = std::max(cellSize, 0.05f);
-        r.mesh = Mesh::GridCube(static_cast<int>(std::ceil(std::fabs(s.x) / cell)),
-                                static_cast<int>(std::ceil(std::fabs(s.z) / cell)));
+        const int across = static_cast<int>(std::ceil(std::fabs(s.x) / cell));
+        // A sea wider than that keeps even cells only about the middle, where the camera looks
+        // closely: cells stretched by a grid's cap would stripe the waves.
+        constexpr int kEvenAcross = 64;
+        r.mesh = across <= kEvenAcross
+                     ? Mesh::GridCube(across, static_cast<int>(std::ceil(std::fabs(s.z) / cell)))
+                     : Mesh::GradedGridCube(s.x, s.z, cell, kEvenAcross * cell * 0.4f);
     }
     const float k = 2.f * Mathf::PI / std::max(wavelength, 0.01f);
     r.material.params.Set(ShaderParam::Liquid,

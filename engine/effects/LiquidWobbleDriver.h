@@ -3,8 +3,8 @@
 // each renderer's mesh, and foam gathers along the edges of its box where the liquid meets the
 // shore, and on the crests. Moving the object makes the surface wobble harder for a moment, as
 // a shaken liquid does. A renderer showing the plain Cube gets a subdivided cube of the same
-// size (Mesh::GridCube, about one cell per `cellSize` world units) so that the waves have
-// vertices to move.
+// size (Mesh::GridCube, about one cell per `cellSize` world units; a wide one has such cells
+// only about its middle, Mesh::GradedGridCube) so that the waves have vertices to move.
 #include "engine/effects/ShaderParamDriver.h"
 
 namespace engine {

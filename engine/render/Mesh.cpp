@@ -4,9 +4,12 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <compare>
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -181,10 +184,17 @@ const char* PrimitiveTypeName(PrimitiveType type) {
 }
 
 Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices)
+    : Mesh(std::move(name), std::move(vertices), std::move(indices), {}) {}
+
+Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices,
+           std::vector<Color> colors)
     : name_(std::move(name)),
       vertices_(std::move(vertices)),
       indices_(std::move(indices)),
+      colors_(std::move(colors)),
       id_(g_nextId++) {
+    // A partial table would be read past its end; without one the material's colour alone shows.
+    if (colors_.size() != vertices_.size()) colors_.clear();
     if (vertices_.empty()) return;
     min_ = max_ = vertices_[0].position;
     for (const MeshVertex& v : vertices_)
@@ -212,18 +222,16 @@ const std::shared_ptr<const Mesh>& Mesh::Primitive(PrimitiveType type) {
     return meshes[i];
 }
 
-std::shared_ptr<const Mesh> Mesh::GridCube(int cellsX, int cellsZ) {
-    cellsX = std::clamp(cellsX, 1, 128);
-    cellsZ = std::clamp(cellsZ, 1, 128);
-    static std::mutex mutex;
-    static std::map<std::pair<int, int>, std::shared_ptr<const Mesh>> made;
-    std::lock_guard lock(mutex);
-    auto& slot = made[{cellsX, cellsZ}];
-    if (slot) return slot;
+namespace {
+
+// The unit cube with its top split at the cuts (-0.5 .. 0.5, in order, both ends included).
+std::shared_ptr<const Mesh> GridCubeAt(const std::vector<float>& xs, const std::vector<float>& zs,
+                                       std::string name) {
     Builder b;
     const float h = 0.5f;
-    auto x = [&](int i) { return -h + static_cast<float>(i) / static_cast<float>(cellsX); };
-    auto z = [&](int k) { return -h + static_cast<float>(k) / static_cast<float>(cellsZ); };
+    const auto cellsX = static_cast<int>(xs.size()) - 1, cellsZ = static_cast<int>(zs.size()) - 1;
+    auto x = [&](int i) { return xs[static_cast<size_t>(i)]; };
+    auto z = [&](int k) { return zs[static_cast<size_t>(k)]; };
     // The top shares its vertices (the shader works out the normals of the moved surface).
     const auto top = static_cast<uint32_t>(b.v.size());
     for (int k = 0; k <= cellsZ; ++k)
@@ -244,9 +252,69 @@ std::shared_ptr<const Mesh> Mesh::GridCube(int cellsX, int cellsZ) {
         b.Quad({-h, -h, z(k + 1)}, {-h, h, z(k + 1)}, {-h, h, z(k)}, {-h, -h, z(k)});
     }
     b.Quad({-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h});
-    slot = std::make_shared<const Mesh>(
-        "GridCube" + std::to_string(cellsX) + "x" + std::to_string(cellsZ), std::move(b.v),
-        std::move(b.i));
+    return std::make_shared<const Mesh>(std::move(name), std::move(b.v), std::move(b.i));
+}
+
+std::vector<float> EvenCuts(int cells) {
+    std::vector<float> cuts;
+    for (int i = 0; i <= cells; ++i)
+        cuts.push_back(-0.5f + static_cast<float>(i) / static_cast<float>(cells));
+    return cuts;
+}
+
+}  // namespace
+
+std::shared_ptr<const Mesh> Mesh::GridCube(int cellsX, int cellsZ) {
+    cellsX = std::clamp(cellsX, 1, 128);
+    cellsZ = std::clamp(cellsZ, 1, 128);
+    static std::mutex mutex;
+    static std::map<std::pair<int, int>, std::shared_ptr<const Mesh>> made;
+    std::lock_guard lock(mutex);
+    auto& slot = made[{cellsX, cellsZ}];
+    if (!slot)
+        slot = GridCubeAt(EvenCuts(cellsX), EvenCuts(cellsZ),
+                          "GridCube" + std::to_string(cellsX) + "x" + std::to_string(cellsZ));
+    return slot;
+}
+
+std::shared_ptr<const Mesh> Mesh::GradedGridCube(float sizeX, float sizeZ, float cell, float fine) {
+    sizeX = std::max(std::fabs(sizeX), 1e-3f);
+    sizeZ = std::max(std::fabs(sizeZ), 1e-3f);
+    cell = std::max(cell, 0.05f);
+    fine = std::clamp(fine, 0.f, sizeX * 0.5f);
+    const int cellsZ = std::clamp(static_cast<int>(std::ceil(sizeZ / cell)), 1, 128);
+    // Half the X cuts in world units from the middle: even cells out to `fine`, then each cell a
+    // third longer than the one before it, the last one stretched or dropped to end at the edge.
+    const float half = sizeX * 0.5f;
+    const int fineCells = std::clamp(static_cast<int>(std::ceil(fine / cell)), 1, 64);
+    std::vector<float> out;
+    for (int i = 0; i <= fineCells; ++i) out.push_back(std::min(half, fine * i / fineCells));
+    float step = fine > 0.f ? fine / fineCells : cell;
+    while (out.back() < half - 1e-4f && out.size() < 96) {
+        step *= 4.f / 3.f;
+        float next = out.back() + step;
+        if (next > half - step * 0.5f) next = half;  // no sliver at the edge
+        out.push_back(next);
+    }
+    out.back() = half;
+    std::vector<float> xs;
+    for (size_t i = out.size(); i-- > 1;) xs.push_back(-out[i] / sizeX);
+    for (float v : out) xs.push_back(v / sizeX);
+    xs.front() = -0.5f, xs.back() = 0.5f;
+
+    struct KeyT {
+        int x, z, c, f;
+        auto operator<=>(const KeyT&) const = default;
+    };
+    auto q = [](float v) { return static_cast<int>(std::lround(v * 100.f)); };
+    static std::mutex mutex;
+    static std::map<KeyT, std::shared_ptr<const Mesh>> made;
+    std::lock_guard lock(mutex);
+    auto& slot = made[{q(sizeX), q(sizeZ), q(cell), q(fine)}];
+    if (!slot)
+        slot = GridCubeAt(xs, EvenCuts(cellsZ),
+                          "GradedGridCube" + std::to_string(xs.size() - 1) + "x" +
+                              std::to_string(cellsZ));
     return slot;
 }
 

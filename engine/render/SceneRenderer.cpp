@@ -43,6 +43,9 @@ layout(location = 11) in vec4 iAttract;
 layout(location = 12) in vec4 iDeform;
 layout(location = 13) in vec4 iLiquid;
 layout(location = 14) in vec4 iFoam;
+// A mesh's own colour per vertex (merged scenery); white, the attribute's resting value, for the
+// rest.
+layout(location = 15) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uSunDir;
@@ -66,18 +69,22 @@ void main() {
     float foam = 0.0;
     if (iLiquid.x != 0.0) {
         // Two crossing waves over world x/z; the top follows them fully, the bottom not at all.
+        // They calm down with the distance: farther out a wave is a few pixels, sampled by
+        // too few vertices (a wide sea's outer cells are long), and would only stripe it.
         float up = clamp(aPos.y + 0.5, 0.0, 1.0);
+        float calm = 1.0 - smoothstep(40.0, 70.0, length(uCamPos - w));
+        float amp = iLiquid.x * calm;
         float k = iLiquid.y;
         float a1 = k * (0.8 * w.z + 0.6 * w.x) + iLiquid.z;
         float a2 = 1.7 * k * (0.8 * w.x - 0.6 * w.z) + 1.3 * iLiquid.z;
         float c = 0.5 * iLiquid.w;
-        float h = iLiquid.x * (sin(a1) + c * sin(a2));
-        float dx = iLiquid.x * k * (0.6 * cos(a1) + c * 1.36 * cos(a2));
-        float dz = iLiquid.x * k * (0.8 * cos(a1) - c * 1.02 * cos(a2));
+        float h = amp * (sin(a1) + c * sin(a2));
+        float dx = amp * k * (0.6 * cos(a1) + c * 1.36 * cos(a2));
+        float dz = amp * k * (0.8 * cos(a1) - c * 1.02 * cos(a2));
         w.y += h * up;
         if (n.y > 0.9) n = normalize(vec3(-dx, 1.0, -dz));
         vec2 edge = vec2(0.5) - abs(aPos.xz);
-        float fx = iFoam.x > 0.0 ? 1.0 - smoothstep(0.0, iFoam.x, edge.x) : 0.0;
+        float fx = iFoam.x > 0.0 ? calm * (1.0 - smoothstep(0.0, iFoam.x, edge.x)) : 0.0;
         float fz = iFoam.z > 0.0 ? 1.0 - smoothstep(0.0, iFoam.z, edge.y) : 0.0;
         float crest = smoothstep(0.6, 1.0, h / max(iLiquid.x * (1.0 + c), 1e-4)) * 0.25;
         foam = clamp(max(max(fx, fz), crest) * iFoam.y * up, 0.0, 1.0);
@@ -95,7 +102,8 @@ void main() {
 #ifdef NORMALS_PASS
     vNormal = n;
 #else
-    vec3 base = mix(iColor.rgb, vec3(1.0), foam);
+    vec4 tint = iColor * aColor;
+    vec3 base = mix(tint.rgb, vec3(1.0), foam);
     vec3 L = -uSunDir;
     float ndl = max(dot(n, L), 0.0);
     vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5) * uAmbIntensity;
@@ -110,7 +118,7 @@ void main() {
     }
     lit = mix(lit, base, clamp(max(iParams.x, iParams.y), 0.0, 1.0));
     float f = uFog.z * clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    vColor = vec4(mix(lit, uFogColor, f), mix(iColor.a, 1.0, foam * 0.85));
+    vColor = vec4(mix(lit, uFogColor, f), mix(tint.a, 1.0, foam * 0.85));
 #endif
     gl_Position = uViewProj * vec4(w, 1.0);
 }
@@ -321,6 +329,10 @@ constexpr int kTextureDivisor = 2;
 // textures' pass then draws a fraction of a long course's meshes).
 constexpr float kTexturesReach = 45.f;
 
+// The mesh shader's per-vertex colour (aColor).
+constexpr unsigned kVertexColor = 15;
+static_assert(kVertexColor > 9 + ShaderParams::kCount, "after the instance attributes");
+
 // `source` with `#define name` in front (GlProgram puts the #version line before both).
 std::string WithDefine(const char* source, const char* name) {
     return std::string("#define ") + name + "\n" + source;
@@ -390,6 +402,7 @@ void SceneRenderer::Release() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        if (m.cbo) glDeleteBuffers(1, &m.cbo);
     }
     unsigned buffers[] = {instanceVbo_, quadVbo_, shadowVbo_, particleVbo_, lineVbo_, skyVbo_};
     glDeleteBuffers(6, buffers);
@@ -419,6 +432,8 @@ bool SceneRenderer::Init(std::string& error) {
         ok = p->Finish(error) && ok;
     if (!ok) return false;
     released_ = false;
+    // What a mesh without colours reads from the disabled attribute (context state, set once).
+    glVertexAttrib4f(kVertexColor, 1.f, 1.f, 1.f, 1.f);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &postVao_);  // the full-screen triangle needs no attribute
     glGenVertexArrays(1, &skyVao_);
@@ -503,6 +518,20 @@ int SceneRenderer::SlotFor(const std::shared_ptr<const Mesh>& mesh) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
+    if (!mesh->colors().empty()) {
+        // Bytes: a quarter of the floats' traffic, and the palette needs no more.
+        std::vector<uint8_t> bytes;
+        bytes.reserve(mesh->colors().size() * 4);
+        for (const Color& c : mesh->colors())
+            for (float v : {c.r, c.g, c.b, c.a})
+                bytes.push_back(static_cast<uint8_t>(Mathf::Clamp01(v) * 255.f + 0.5f));
+        glGenBuffers(1, &g.cbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.cbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(kVertexColor);
+        glVertexAttribPointer(kVertexColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4, nullptr);
+    }
     glBindVertexArray(0);
     g.indexCount = static_cast<int>(mesh->indices().size());
     int slot;
@@ -526,6 +555,7 @@ void SceneRenderer::FreeDeadMeshes() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        if (m.cbo) glDeleteBuffers(1, &m.cbo);
         slotOf_.erase(m.id);
         m = {};
         freeSlots_.push_back(static_cast<int>(s));
@@ -758,6 +788,7 @@ void SceneRenderer::DrawOpaque(GlProgram& program, bool nearOnly) {
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         ++stats_.drawCalls;
+        stats_.vertices += static_cast<long>(g.indexCount) * static_cast<long>(count);
     }
 }
 
@@ -856,6 +887,7 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool first) {
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(r.count));
             ++stats_.drawCalls;
+            stats_.vertices += static_cast<long>(g.indexCount) * static_cast<long>(r.count);
         }
     }
     glDisable(GL_CULL_FACE);
@@ -1008,6 +1040,9 @@ void SceneRenderer::DrawSky(const Camera& cam, const Matrix4x4& viewProj) {
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, skyVertices_);
     glDepthMask(GL_TRUE);
+    // The transparent meshes after it show only their front faces: a box of water drawn with
+    // its bottom too fights with the bed it lies on, in stripes across the sea.
+    glEnable(GL_CULL_FACE);
     ++stats_.drawCalls;
 }
 

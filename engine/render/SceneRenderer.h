@@ -26,6 +26,7 @@ class MeshRenderer;
 struct SceneStats {
     int drawCalls = 0;
     int meshInstances = 0;  // after culling
+    long vertices = 0;      // indices drawn, all passes
     int culled = 0;
     int particles = 0;
     int shadows = 0;
@@ -64,6 +65,7 @@ public:
 private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
+        unsigned cbo = 0;  // the colours of a mesh that has them
         int indexCount = 0;
         uint32_t id = 0;
         // A mesh built at run time (a merged scenery chunk) dies with its scene; its buffers

@@ -173,6 +173,38 @@ TEST_F(RaceWorldTest, NoTwoDrawnFacesLieInOnePlane) {
     }
 }
 
+// The props are merged across their colours (each part's colour on its vertices) into meshes
+// that cover a short stretch of one side, so the renderer can leave out those behind the camera
+// or past the fog; none of them keeps the faces on the ground under a prop.
+TEST_F(RaceWorldTest, PropsAreMergedIntoShortColouredStretchesOfOneSide) {
+    Race(0, true);
+    int near = 0, multicoloured = 0;
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (r->mesh->name() != "Scenery") continue;
+        const engine::Mesh& m = *r->mesh;
+        ASSERT_EQ(m.colors().size(), m.vertices().size());
+        for (size_t i = 1; i < m.colors().size(); ++i)
+            if (!(m.colors()[i] == m.colors()[0])) {
+                ++multicoloured;
+                break;
+            }
+        Vector3 lo, hi;
+        ASSERT_TRUE(r->GetWorldBounds(lo, hi));
+        EXPECT_TRUE(lo.x > 0.f || hi.x < 0.f) << "one side of the course";
+        if (hi.y - lo.y > 15.f) continue;  // the far hills, in long stretches of their own
+        ++near;
+        EXPECT_LT(hi.z - lo.z, 60.f) << "a stretch of props from z " << lo.z;
+        // A face turned down at the foot of the mesh (a base on the land) is never seen.
+        const auto& v = m.vertices();
+        const auto& idx = m.indices();
+        for (size_t i = 0; i + 2 < idx.size(); i += 3)
+            if (v[idx[i]].normal.y < -0.95f && v[idx[i]].position.y < lo.y + 0.01f)
+                ADD_FAILURE() << "a face on the ground at z " << v[idx[i]].position.z;
+    }
+    EXPECT_GT(near, 10) << "both sides, stretch after stretch";
+    EXPECT_GT(multicoloured, near / 2);
+}
+
 TEST_F(RaceWorldTest, ARaceNobodyDrawsBuildsNoneOfItAndTheWorldAddsNoCollider) {
     Race(1, true);
     const int drawnColliders = Colliders();

@@ -3,6 +3,7 @@
 // pops and landings; the liquid gets a mesh with vertices to move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -223,6 +224,67 @@ TEST(LiquidWobbleDriver, GivesCubesAGridAndWritesWavesAndFoamInTheMeshsUnits) {
     EXPECT_GT(shaken, 0.1f + 1.f);
     t.Seconds(5.0);
     EXPECT_NEAR(d->currentAmplitude(), 0.1f, 1e-3f);
+
+    // A sea too wide for even cells gets the graded grid: square cells about the middle.
+    GameObject* sea = GameObject::Create("Sea");
+    sea->transform()->SetLocalScale({253.6f, 1.4f, 40});
+    auto* wide = sea->AddComponent<MeshRenderer>(PrimitiveType::Cube);
+    sea->AddComponent<LiquidWobbleDriver>();
+    t.Frames(1);
+    EXPECT_EQ(wide->mesh, Mesh::GradedGridCube(253.6f, 40, 1.f, 25.6f));
+}
+
+// The X cuts of a grid cube's top in world units, left to right.
+std::vector<float> TopCutsX(const Mesh& m, float sizeX) {
+    std::vector<float> xs;
+    for (const MeshVertex& v : m.vertices())
+        if (v.position.y == 0.5f && v.normal.y == 1.f) xs.push_back(v.position.x * sizeX);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end(), [](float a, float b) { return b - a < 1e-3f; }),
+             xs.end());
+    return xs;
+}
+
+TEST(GridCube, AGradedOneKeepsEvenCellsAboutTheMiddleAndFewOutward) {
+    const float width = 253.6f, length = 40.f;
+    const auto m = Mesh::GradedGridCube(width, length, 1.f, 25.f);
+    EXPECT_EQ(m, Mesh::GradedGridCube(width, length, 1.f, 25.f)) << "one mesh per size";
+    EXPECT_EQ(m->boundsMin(), Vector3(-0.5f, -0.5f, -0.5f));
+    EXPECT_EQ(m->boundsMax(), Vector3(0.5f, 0.5f, 0.5f));
+    const std::vector<float> xs = TopCutsX(*m, width);
+    ASSERT_GE(xs.size(), 3u);
+    EXPECT_NEAR(xs.front(), -width / 2, 1e-2f);
+    EXPECT_NEAR(xs.back(), width / 2, 1e-2f);
+    float widest = 0.f;
+    for (size_t i = 1; i < xs.size(); ++i) {
+        const float cell = xs[i] - xs[i - 1], mid = 0.5f * (xs[i] + xs[i - 1]);
+        if (std::fabs(mid) < 25.f) {
+            EXPECT_LE(cell, 1.f + 1e-3f) << "at " << mid;
+        } else if (mid > 25.f) {
+            // Outward every cell is as long as the one inside it or longer.
+            EXPECT_GE(cell + 1e-3f, xs[i - 1] - xs[i - 2]) << "at " << mid;
+        }
+        widest = std::max(widest, cell);
+    }
+    EXPECT_GT(widest, 8.f);
+    // Far fewer vertices than even cells across (clamped at 128 there, two units wide).
+    EXPECT_LT(xs.size() - 1, 90u);
+    // Along Z: even cells of the size asked for.
+    int topVertices = 0;
+    for (const MeshVertex& v : m->vertices())
+        if (v.position.y == 0.5f && v.normal.y == 1.f) ++topVertices;
+    EXPECT_EQ(topVertices, static_cast<int>(xs.size()) * 41);
+    // A narrow box is even all across.
+    const std::vector<float> narrow = TopCutsX(*Mesh::GradedGridCube(14.f, 40.f, 1.f, 25.f), 14.f);
+    EXPECT_EQ(narrow.size(), 15u);
+    // Every triangle faces out.
+    const auto& v = m->vertices();
+    const auto& idx = m->indices();
+    for (size_t i = 0; i < idx.size(); i += 3) {
+        const Vector3 a = v[idx[i]].position, b = v[idx[i + 1]].position,
+                      c = v[idx[i + 2]].position;
+        EXPECT_GT(Vector3::Dot(Vector3::Cross(b - a, c - a), v[idx[i]].normal), 0.f) << i;
+    }
 }
 
 TEST(GridCube, IsTheUnitCubeWithItsTopSplitIntoCells) {

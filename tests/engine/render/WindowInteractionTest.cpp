@@ -349,43 +349,91 @@ TEST_F(WindowWithoutFont, FallsBackToTheBuiltInFont) {
 
 namespace {
 
-// A mesh built at run time (props merged into one) is drawn like a primitive, and once no
-// renderer holds it its buffers leave the GPU: a race after a race must not pile them up.
+// A mesh built at run time (props merged into one, each part's colour on its vertices) is drawn
+// like a primitive, tinted by its material; meshes without colours keep their material's; once
+// no renderer holds the built mesh its buffers leave the GPU: a race after a race must not pile
+// them up.
 TEST_F(WindowInteraction, ABuiltMeshIsDrawnAndItsBuffersGoWithIt) {
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->transform()->SetPosition({0, 0, -6});
     camGo->AddComponent<Camera>();
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
+    std::vector<Color> colors;
+    const Color left = Color::Hex(0xFF2020), right = Color::Hex(0x20C0FF);
     const Mesh& cube = *Mesh::Primitive(PrimitiveType::Cube);
     for (float x : {-1.5f, 1.5f}) {  // two cubes side by side in one mesh
         const auto first = static_cast<uint32_t>(vertices.size());
         for (MeshVertex v : cube.vertices()) {
             v.position.x += x;
             vertices.push_back(v);
+            colors.push_back(x < 0 ? left : right);
         }
         for (uint32_t i : cube.indices()) indices.push_back(first + i);
     }
     GameObject* go = GameObject::Create("Merged");
     auto* r = go->AddComponent<MeshRenderer>();
-    r->mesh = std::make_shared<const Mesh>("Merged", std::move(vertices), std::move(indices));
-    r->material.color = Color::Hex(0xFF2020);
+    r->mesh = std::make_shared<const Mesh>("Merged", std::move(vertices), std::move(indices),
+                                           std::move(colors));
+    r->material.color = Color::white();
     r->material.unlit = true;
+    GameObject* plain = GameObject::Create("Plain");
+    plain->transform()->SetPosition({0, 1.6f, 0});
+    plain->transform()->SetLocalScale({0.8f, 0.8f, 0.8f});
+    plain->AddComponent<MeshRenderer>(PrimitiveType::Cube, Color::Hex(0x30D040))->material.unlit =
+        true;
     Frames(2);
+    Keep("built-mesh");
     const Pixels p = Read();
     const SceneRenderer& scene = window_->renderer().scene();
     const int withMesh = scene.stats().gpuMeshes;
     auto* cam = camGo->GetComponent<Camera>();
     for (float x : {-1.5f, 1.5f}) {
         const Vector3 s = cam->WorldToScreenPoint({x, 0, 0});
-        EXPECT_TRUE(Near(p.At(s.x, s.y), Color::Hex(0xFF2020), 0.1f)) << "cube at " << x;
+        const Color c = p.At(s.x, s.y);
+        EXPECT_TRUE(Near(c, x < 0 ? left : right, 0.1f))
+            << "cube at " << x << ": " << c.r << " " << c.g << " " << c.b;
     }
     const Vector3 gap = cam->WorldToScreenPoint({0, 0, 0});
-    EXPECT_FALSE(Near(p.At(gap.x, gap.y), Color::Hex(0xFF2020), 0.2f));
+    EXPECT_FALSE(Near(p.At(gap.x, gap.y), left, 0.2f));
+    const Vector3 top = cam->WorldToScreenPoint({0, 1.6f, 0});
+    EXPECT_TRUE(Near(p.At(top.x, top.y), Color::Hex(0x30D040), 0.1f)) << "the plain cube";
 
     Object::DestroyImmediate(go);
     Frames(61);  // the renderer looks for dead meshes once a second
     EXPECT_EQ(scene.stats().gpuMeshes, withMesh - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A see-through box over the ground shows one layer of its colour: its back faces (the bottom,
+// the far walls) are not drawn over the ground, also after the sky. Drawn, they blend in twice,
+// and on a box lying on the ground they fight with it in stripes.
+TEST_F(WindowInteraction, ASeeThroughBoxBlendsOnce) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->transform()->SetPosition({0, 8, -4});
+    camGo->transform()->LookAt({0, 0, 0});
+    auto* cam = camGo->AddComponent<Camera>();
+    ASSERT_EQ(cam->clearFlags, Camera::ClearFlags::Skybox);
+    const Color ground = Color::Hex(0xD04040), water = Color::Hex(0x2060FF);
+    GameObject* floor = GameObject::Create("Floor");
+    floor->AddComponent<MeshRenderer>(PrimitiveType::Plane, ground)->material.unlit = true;
+    GameObject* box = GameObject::Create("Water");
+    box->transform()->SetPosition({0, 1.f, 0});
+    box->transform()->SetLocalScale({4, 1, 4});
+    auto* r = box->AddComponent<MeshRenderer>(PrimitiveType::Cube,
+                                              Color{water.r, water.g, water.b, 0.5f});
+    r->material.renderMode = RenderMode::Transparent;
+    r->material.unlit = true;
+    Frames(2);
+    Keep("see-through-box");
+    const Pixels p = Read();
+    const Vector3 s = cam->WorldToScreenPoint({0, 1.5f, 0});
+    const Color seen = p.At(s.x, s.y);
+    EXPECT_TRUE(Near(seen, Color::Lerp(ground, water, 0.5f), 0.06f))
+        << seen.r << " " << seen.g << " " << seen.b;
 }
 
 }  // namespace
