@@ -46,6 +46,7 @@ struct Span {
 constexpr float kMinSlopeRise = 1.5f;  // a shorter rise (a jump ramp) stands above flat land
 constexpr float kChunk = 40.f;      // length of course whose props share a mesh (a draw)
 constexpr float kFarChunk = 240.f;  // the same for the far hills
+constexpr float kPropsReach = 160.f;  // props farther from the camera are not drawn
 
 std::vector<Span> CourseSpans(const LEVELMANAGER& level) {
     std::vector<Span> spans;
@@ -170,6 +171,9 @@ public:
             r->mesh = std::make_shared<const engine::Mesh>(
                 "Scenery", std::move(g.vertices), std::move(g.indices), std::move(g.colors));
             r->material.color = Color::white();
+            // Far down the course a stretch of props is a few fogged pixels, but all its
+            // vertices: it goes there. The hills stand out to the horizon.
+            if (!key.far) r->cullDistance = kPropsReach;
         }
         groups_.clear();
     }

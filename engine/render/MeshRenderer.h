@@ -20,6 +20,9 @@ public:
     // The object's own material (each renderer has its own copy, so changing it affects only
     // this object).
     Material material;
+    // Beyond this many world units from the camera (to the nearest point of its bounds) the mesh
+    // is left out; 0: drawn at any distance. For scenery that is only specks far away.
+    float cullDistance = 0.f;
 
     void SetPrimitive(PrimitiveType type) { mesh = Mesh::Primitive(type); }
 

@@ -634,7 +634,10 @@ void SceneRenderer::Gather(const Matrix4x4& viewProj, const Vector3& camPos,
         const bool fogged =
             fogCull > 0.f && std::isfinite(radius) &&
             (centre - camPos).sqrMagnitude() > (fogCull + radius) * (fogCull + radius);
-        if (fogged || !SphereVisible(planes, centre, radius)) {
+        const float limit = r->cullDistance + radius;
+        const bool tooFar = r->cullDistance > 0.f && std::isfinite(radius) &&
+                            (centre - camPos).sqrMagnitude() > limit * limit;
+        if (fogged || tooFar || !SphereVisible(planes, centre, radius)) {
             ++stats_.culled;
             continue;
         }

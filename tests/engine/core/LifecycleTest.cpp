@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -195,6 +197,28 @@ INSTANTIATE_TEST_SUITE_P(
                        "b.Update", "d.OnDisable", "d.OnEnable", "b.OnDisable", "d.Update",
                        "a.LateUpdate", "d.LateUpdate"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While paused the systems redraw the frame they stopped on; the frame-time recorder reads that
+// as the frame's render time (it counts the rest as update), as it reads a running frame's.
+TEST(Lifecycle, APausedFramesRedrawIsItsRenderTime) {
+    struct SlowDraw : EngineSystem {
+        static void Busy() {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
+        void Render() override { Busy(); }
+        void PausedFrame() override { Busy(); }
+    };
+    testsupport::TestEngine t;
+    t.engine().AddSystem(std::make_unique<SlowDraw>());
+    t.Frames(1);
+    EXPECT_GE(t.engine().lastRenderSeconds(), 0.003);
+    t.engine().SetApplicationPause(true);
+    t.Frames(1);
+    EXPECT_GE(t.engine().lastRenderSeconds(), 0.003);
+    t.engine().SetApplicationPause(false);
+}
 
 // A frame walks only the components that have the callback and are started and enabled.
 TEST(Lifecycle, FrameListsHoldOnlyComponentsWithTheCallback) {

@@ -437,3 +437,33 @@ TEST_F(WindowInteraction, ASeeThroughBoxBlendsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A renderer farther from the camera than its cull distance is left out; one within it, or with
+// none, is drawn.
+TEST_F(WindowInteraction, ARendererPastItsCullDistanceIsLeftOut) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    const Color colour = Color::Hex(0xFF2020);
+    auto cube = [&](float x, float cullDistance) {
+        GameObject* go = GameObject::Create("Cube");
+        go->transform()->SetPosition({x, 0, 20});
+        go->transform()->SetLocalScale({3, 3, 3});
+        auto* r = go->AddComponent<MeshRenderer>(PrimitiveType::Cube, colour);
+        r->material.unlit = true;
+        r->cullDistance = cullDistance;
+    };
+    cube(-4, 10.f);
+    cube(0, 25.f);
+    cube(4, 0.f);
+    Frames(2);
+    const Pixels p = Read();
+    for (float x : {-4.f, 0.f, 4.f}) {
+        const Vector3 s = cam->WorldToScreenPoint({x, 0, 18.5f});
+        EXPECT_EQ(Near(p.At(s.x, s.y), colour, 0.1f), x != -4.f) << "cube at " << x;
+    }
+    EXPECT_EQ(window_->renderer().scene().stats().culled, 1);
+}
+
+}  // namespace
