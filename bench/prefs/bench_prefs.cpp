@@ -22,6 +22,7 @@
 //    writer's figures show the other side of the promise: the longest time from a write to
 //    its commit, against the bound (PlayerPrefs::kDurableWithin).
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -49,8 +50,12 @@ using engine::PlayerPrefs;
 // --- A VFS that counts fsyncs by thread and forwards everything to the default VFS. -------
 
 std::atomic<std::thread::id> g_frameThread;
-std::atomic<uint64_t> g_syncsOnFrame{0};
-std::atomic<uint64_t> g_syncsElsewhere{0};
+// fsyncs by the thread that ran them: count and longest.
+enum SyncThread { kFrame, kWriter, kCheckpointer, kOther, kSyncThreads };
+constexpr const char* kSyncThreadNames[kSyncThreads] = {"frame", "writer", "checkpointer",
+                                                        "other"};
+std::atomic<uint64_t> g_syncs[kSyncThreads];
+std::atomic<int64_t> g_longestSyncUs[kSyncThreads];
 sqlite3_vfs* g_realVfs = nullptr;
 sqlite3_vfs g_countingVfs;
 
@@ -75,9 +80,25 @@ int CfWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
 int CfTruncate(sqlite3_file* f, sqlite3_int64 s) {
     return Real(f)->pMethods->xTruncate(Real(f), s);
 }
+SyncThread ThisSyncThread() {
+    if (std::this_thread::get_id() == g_frameThread.load()) return kFrame;
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    if (std::strcmp(name, "prefs-writer") == 0) return kWriter;
+    if (std::strcmp(name, "prefs-ckpt") == 0) return kCheckpointer;
+    return kOther;
+}
 int CfSync(sqlite3_file* f, int flags) {
-    (std::this_thread::get_id() == g_frameThread.load() ? g_syncsOnFrame : g_syncsElsewhere)++;
-    return Real(f)->pMethods->xSync(Real(f), flags);
+    const SyncThread who = ThisSyncThread();
+    const auto t0 = Clock::now();
+    const int rc = Real(f)->pMethods->xSync(Real(f), flags);
+    const int64_t us =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
+    g_syncs[who]++;
+    int64_t longest = g_longestSyncUs[who].load();
+    while (us > longest && !g_longestSyncUs[who].compare_exchange_weak(longest, us)) {
+    }
+    return rc;
 }
 int CfFileSize(sqlite3_file* f, sqlite3_int64* s) {
     return Real(f)->pMethods->xFileSize(Real(f), s);
@@ -264,7 +285,8 @@ struct StallResult {
     double maxSaveMs = 0;
     int saves = 0;
     PlayerPrefs::Stats stats;
-    uint64_t syncsOnFrame = 0, syncsElsewhere = 0;
+    uint64_t syncs[kSyncThreads] = {};
+    int64_t longestSyncUs[kSyncThreads] = {};
 };
 StallResult g_stall;
 
@@ -289,8 +311,10 @@ void BM_FrameStall(benchmark::State& state) {
         int preempted = 0, waited = 0, saves = 0;
         double maxSaveMs = 0;
         g_frameThread = std::this_thread::get_id();
-        g_syncsOnFrame = 0;
-        g_syncsElsewhere = 0;
+        for (int t = 0; t < kSyncThreads; ++t) {
+            g_syncs[t] = 0;
+            g_longestSyncUs[t] = 0;
+        }
         const auto start = Clock::now();
         const auto period = std::chrono::duration<double>(1.0 / kRate);
         for (int i = 0; i < writes; ++i) {
@@ -328,8 +352,10 @@ void BM_FrameStall(benchmark::State& state) {
                 ++saves;
             }
         }
-        g_stall.syncsOnFrame = g_syncsOnFrame.load();
-        g_stall.syncsElsewhere = g_syncsElsewhere.load();
+        for (int t = 0; t < kSyncThreads; ++t) {
+            g_stall.syncs[t] = g_syncs[t].load();
+            g_stall.longestSyncUs[t] = g_longestSyncUs[t].load();
+        }
         g_frameThread = std::thread::id();
         PlayerPrefs::Save();
         g_stall.stats = PlayerPrefs::GetStats();
@@ -358,24 +384,33 @@ void BM_FrameStall(benchmark::State& state) {
         state.counters["p99.9_us"] = g_stall.p999;
         state.counters["max_us"] = g_stall.max;
         state.counters["over_1ms"] = g_stall.over1ms;
-        state.counters["fsyncs_on_frame"] = static_cast<double>(g_stall.syncsOnFrame);
+        state.counters["fsyncs_on_frame"] = static_cast<double>(g_stall.syncs[kFrame]);
         state.counters["commit_lag_max_ms"] =
             static_cast<double>(g_stall.stats.maxCommitLagUs) / 1000.0;
     }
 }
 BENCHMARK(BM_FrameStall)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Keeps the console output and remembers the time per iteration of each run.
+// Keeps the console output and remembers the time per iteration of each run: the median of
+// the repetitions (--benchmark_repetitions=N, best with --benchmark_enable_random_interleaving
+// on a shared machine, so that both sides of a ratio see the same load).
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
-            if (r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                nsPerOp[r.benchmark_name()] = r.real_accumulated_time * 1e9 / r.iterations;
+            if (r.iterations > 0 && r.run_type == Run::RT_Iteration) {
+                auto& all = samples_[r.run_name.function_name];
+                all.push_back(r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations));
+                std::sort(all.begin(), all.end());
+                nsPerOp[r.run_name.function_name] = all[all.size() / 2];
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> nsPerOp;
+
+private:
+    std::map<std::string, std::vector<double>> samples_;
 };
 
 }  // namespace
@@ -408,13 +443,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\n");
-    auto find = [&](const std::string& name) {
-        auto it = reporter.nsPerOp.begin();
-        while (it != reporter.nsPerOp.end() && it->first.rfind(name + "/", 0) != 0 &&
-               it->first != name)
-            ++it;
-        return it;
-    };
+    auto find = [&](const std::string& name) { return reporter.nsPerOp.find(name); };
     const auto frame = find("BM_PlayerPrefsSetInt");
     const auto saved = find("BM_PlayerPrefsSetIntSaved");
     const auto raw = find("BM_RawPreparedUpsert");
@@ -422,8 +451,8 @@ int main(int argc, char** argv) {
     if (saved != none && raw != none) {
         const double ratio = saved->second / raw->second;
         std::printf(
-            "Same durability (in the log on return): SetInt+Save %.2f us, bare prepared upsert "
-            "%.2f us: ratio %.2fx (target <= 1.5x) %s\n",
+            "Same durability (in the log on return), median of the repetitions: SetInt+Save %.2f "
+            "us, bare prepared upsert %.2f us: ratio %.2fx (target <= 1.5x) %s\n",
             saved->second / 1000, raw->second / 1000, ratio, ratio <= 1.5 ? "OK" : "OVER");
     }
     if (frame != none && raw != none) {
@@ -443,14 +472,18 @@ int main(int argc, char** argv) {
             g_stall.writes, kRate, g_stall.writes / kRate, g_stall.p50, g_stall.p99, g_stall.p999,
             g_stall.max, g_stall.over1ms, g_stall.over1msPreempted, g_stall.over1msWaited,
             g_stall.over3ms, stallOk ? "OK" : "OVER");
-        std::printf("  fsyncs on the frame thread %llu (target 0: %s), on other threads %llu\n",
-                    static_cast<unsigned long long>(g_stall.syncsOnFrame),
-                    g_stall.syncsOnFrame == 0 ? "OK" : "OVER",
-                    static_cast<unsigned long long>(g_stall.syncsElsewhere));
+        std::printf("  fsyncs on the frame thread %llu (target 0: %s); by thread, count (longest):",
+                    static_cast<unsigned long long>(g_stall.syncs[kFrame]),
+                    g_stall.syncs[kFrame] == 0 ? "OK" : "OVER");
+        for (int t = 0; t < kSyncThreads; ++t)
+            std::printf(" %s %llu (%.1f ms)", kSyncThreadNames[t],
+                        static_cast<unsigned long long>(g_stall.syncs[t]),
+                        g_stall.longestSyncUs[t] / 1000.0);
+        std::printf("\n");
         std::printf(
             "  writer: %llu writes in %llu transactions, longest write-to-commit %.1f ms, %llu "
             "later than the %lld ms bound (%s), %llu failed commits; checkpoints %llu (log "
-            "restarted there %llu); Save() at %d pauses: longest %.2f ms\n",
+            "restarted there %llu); lock waits %llu; Save() at %d pauses: longest %.2f ms\n",
             static_cast<unsigned long long>(st.writesCommitted),
             static_cast<unsigned long long>(st.transactions), st.maxCommitLagUs / 1000.0,
             static_cast<unsigned long long>(st.writesOverBound),
@@ -458,7 +491,8 @@ int main(int argc, char** argv) {
             st.writesOverBound == 0 ? "OK" : "OVER",
             static_cast<unsigned long long>(st.failedCommits),
             static_cast<unsigned long long>(st.checkpoints),
-            static_cast<unsigned long long>(st.walRestarts), g_stall.saves, g_stall.maxSaveMs);
+            static_cast<unsigned long long>(st.walRestarts),
+            static_cast<unsigned long long>(st.lockWaits), g_stall.saves, g_stall.maxSaveMs);
     }
     return 0;
 }

@@ -4,17 +4,20 @@
 // A write never waits for the disk on the calling (frame) thread. It is visible to every read of
 // this process at once, and a writer commits it to the file's write-ahead log in the background,
 // batched with the writes around it (PrefsWriter):
-// - Every Set* that returned at least kDurableWithin (200 ms) ago survives a killed process;
+// - Every Set* that returned at least kDurableWithin (50 ms) ago survives a killed process;
 //   a commit normally lands within a few milliseconds.
 //   Writes land in the order they were made, and a SetTogether group whole or not at all.
-// - Save() (pause, quit) waits until every write made before it is committed.
+// - Save() (pause, quit) commits every write made before it, on the calling thread (the one
+//   place where a call waits for the file).
 // - The fsyncs that make the log durable against power loss (checkpoints) run on another
 //   background thread, about a checkpoint interval (1 s) after a write and soon after a Save().
 // On platforms without threads (WriteMode::OnFlush) writes are committed at Flush(), which the
 // main loop calls once a frame, and at Save().
 //
 // Faults never stop the game: a damaged or foreign file is moved aside and the store starts from
-// defaults; a location that cannot be written keeps the store in memory for the run; a failed
+// defaults (an empty file is named as such); a location that cannot be written keeps the store
+// in memory for the run, where Save() returns false after a change and Close() says how many
+// changes are lost; a failed
 // commit (full disk, I/O error) keeps its changes in memory, where the run reads them, and retries
 // them with the next writes, at Save() and at least once a second; Save() returns false while
 // they wait, and Close() reports what could not be saved. Each fault is reported with one error
@@ -36,7 +39,7 @@ namespace engine {
 class PlayerPrefs {
 public:
     // The durability promise of the Background mode (see above).
-    static constexpr std::chrono::milliseconds kDurableWithin{200};
+    static constexpr std::chrono::milliseconds kDurableWithin{50};
 
     // Reads give the default when the key is absent or holds a value of another type.
     static int GetInt(std::string_view key, int defaultValue = 0);
@@ -54,7 +57,7 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Waits until every write made so far is committed (it survives a killed process), then
+    // Commits every write made so far (it survives a killed process) before it returns, then
     // asks for a checkpoint soon (power loss). True when nothing is left unsaved.
     static bool Save();
     // The flush point of WriteMode::OnFlush: commits the writes made since the last one, on the

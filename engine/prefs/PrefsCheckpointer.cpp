@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#if defined(__linux__)
+#include <pthread.h>
+#endif
+
 #include <optional>
 
 #include "engine/core/Debug.h"
@@ -9,6 +13,15 @@
 
 namespace engine {
 namespace {
+
+// Named, so that profilers, `top -H` and the benchmark's fsync count can tell it apart.
+void NameThisThread(const char* name) {
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), name);
+#else
+    (void)name;
+#endif
+}
 
 int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -58,6 +71,8 @@ void PrefsCheckpointer::OnCommit(int walFrames) {
 void PrefsCheckpointer::RequestCheckpoint() {
     {
         std::lock_guard lock(mutex_);
+        // Asked already: the thread is on its way (saves in a row wake it once).
+        if (urgent_) return;
         urgent_ = true;
     }
     wake_.notify_one();
@@ -72,6 +87,7 @@ void PrefsCheckpointer::SetInterval(std::chrono::milliseconds interval) {
 }
 
 void PrefsCheckpointer::Run() {
+    NameThisThread("prefs-ckpt");
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);

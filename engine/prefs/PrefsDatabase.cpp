@@ -428,6 +428,7 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
             Exec(db, kCreateSchema);
         }
         std::unique_ptr<PrefsDatabase> store(new PrefsDatabase(db, {}, false));
+        store->unusable_ = message.substr(message.find(' ') + 1);  // after "PlayerPrefs:"
         std::string error;
         if (!store->Prepare() || !store->StartWriter(PrefsWriter::Mode::Immediate, nullptr, error))
             return std::unique_ptr<PrefsDatabase>();
@@ -453,6 +454,11 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
                              : S_ISFIFO(st.st_mode) ? "a FIFO"
                                                     : "a special file") +
                             ", not a preference store");
+    }
+    // SQLite takes an empty file for a new store. Ours is never empty once made, so say so:
+    // either its first start was cut short or something else emptied it.
+    if (struct stat st {}; stat(path.c_str(), &st) == 0 && st.st_size == 0) {
+        Debug::LogError("PlayerPrefs: " + path + " is empty (0 bytes); starting from defaults");
     }
     int busyTries = 0;
     for (int attempt = 0;; ++attempt) {
@@ -578,8 +584,7 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
 }
 
 bool PrefsDatabase::StartWriter(PrefsWriter::Mode mode, sqlite3* db, std::string& error) {
-    writer_ = std::make_unique<PrefsWriter>(mode, db ? db : db_, db != nullptr, Where(),
-                                            checkpointer_.get());
+    writer_ = std::make_unique<PrefsWriter>(mode, db ? db : db_, db != nullptr, Where());
     if (writer_->ok()) return true;
     error = sqlite3_errmsg(db ? db : db_);
     return false;
@@ -653,7 +658,12 @@ bool PrefsDatabase::Prepare() {
 bool PrefsDatabase::Close() {
     if (!db_) return true;
     // The writer's last commit first, then the thread its commits were reported to.
-    const bool saved = !writer_ || writer_->Close();
+    bool saved = !writer_ || writer_->Close();
+    if (!unusable_.empty() && changes_ > 0) {
+        Debug::LogError("PlayerPrefs: " + std::to_string(changes_) +
+                        " change(s) of this run are lost: " + unusable_);
+        saved = false;
+    }
     writer_.reset();
     checkpointer_.reset();
     for (sqlite3_stmt** s : {&get_, &all_}) {
@@ -695,12 +705,14 @@ std::optional<PrefsDatabase::Value> PrefsDatabase::Get(std::string_view key) {
 }
 
 void PrefsDatabase::Set(std::string_view key, ValueView value) {
+    ++changes_;
     std::vector<PrefsWriter::Change> change;
     change.push_back({std::string(key), Own(value)});
     writer_->Write(std::move(change), false);
 }
 
 void PrefsDatabase::SetAll(const std::vector<std::pair<std::string_view, ValueView>>& values) {
+    changes_ += values.size();
     std::vector<PrefsWriter::Change> changes;
     changes.reserve(values.size());
     for (const auto& [key, value] : values) changes.push_back({std::string(key), Own(value)});
@@ -708,17 +720,21 @@ void PrefsDatabase::SetAll(const std::vector<std::pair<std::string_view, ValueVi
 }
 
 void PrefsDatabase::Delete(std::string_view key) {
+    ++changes_;
     std::vector<PrefsWriter::Change> change;
     change.push_back({std::string(key), std::nullopt});
     writer_->Write(std::move(change), false);
 }
 
 void PrefsDatabase::DeleteAll() {
+    ++changes_;
     writer_->Write({}, true);
 }
 
 bool PrefsDatabase::Save() {
-    return writer_->Save();
+    const bool committed = writer_->Save();
+    // A store that stands in for a file it could not use saves nothing of this run.
+    return committed && (unusable_.empty() || changes_ == 0);
 }
 
 void PrefsDatabase::Commit() {

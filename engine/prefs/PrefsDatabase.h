@@ -56,13 +56,15 @@ public:
     void SetAll(const std::vector<std::pair<std::string_view, ValueView>>& values);
     void Delete(std::string_view key);
     void DeleteAll();
-    // Commits every write made so far and waits for it; true when nothing is left unsaved.
+    // Commits every write made so far and waits for it; true when nothing is left unsaved
+    // (false after any change in a store that stands in for a file it could not use).
     bool Save();
     // The flush point of the OnFlush mode (nothing in the others).
     void Commit();
     std::string DumpJson();
     void LimitFileSize(int64_t bytes);
-    // Commits what is left; false when changes could not be saved (they are lost).
+    // Commits what is left; false, after an error line, when changes could not be saved (they
+    // are lost).
     bool Close();
 
     bool persistent() const { return persistent_; }
@@ -92,6 +94,10 @@ private:
     std::unique_ptr<PrefsCheckpointer> checkpointer_;
     std::unique_ptr<PrefsWriter> writer_;
     bool readFailing_ = false;
+    // Set when this in-memory store stands in for a file that could not be used: why (the
+    // error line of the open, without its prefix). Its changes are lost at the end of the run.
+    std::string unusable_;
+    uint64_t changes_ = 0;  // changes made since the store was opened
     std::atomic<uint64_t> lockWaits_{0};
 };
 

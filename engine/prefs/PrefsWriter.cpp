@@ -2,14 +2,26 @@
 
 #include <sqlite3.h>
 
+#if defined(__linux__)
+#include <pthread.h>
+#endif
+
 #include <algorithm>
 #include <utility>
 
 #include "engine/core/Debug.h"
-#include "engine/prefs/PrefsCheckpointer.h"
 
 namespace engine {
 namespace {
+
+// Named, so that profilers, `top -H` and the benchmark's fsync count can tell it apart.
+void NameThisThread(const char* name) {
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), name);
+#else
+    (void)name;
+#endif
+}
 
 int BindKey(sqlite3_stmt* stmt, std::string_view key) {
     return sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -26,11 +38,16 @@ int Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+int Step(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc;
+}
+
 }  // namespace
 
-PrefsWriter::PrefsWriter(Mode mode, sqlite3* db, bool ownsDb, std::string where,
-                         PrefsCheckpointer* checkpointer)
-    : mode_(mode), db_(db), ownsDb_(ownsDb), where_(std::move(where)), checkpointer_(checkpointer) {
+PrefsWriter::PrefsWriter(Mode mode, sqlite3* db, bool ownsDb, std::string where)
+    : mode_(mode), db_(db), ownsDb_(ownsDb), where_(std::move(where)) {
     struct {
         sqlite3_stmt** stmt;
         const char* sql;
@@ -40,6 +57,8 @@ PrefsWriter::PrefsWriter(Mode mode, sqlite3* db, bool ownsDb, std::string where,
          "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
         {&remove_, "DELETE FROM prefs WHERE key = ?1"},
         {&clear_, "DELETE FROM prefs"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
     };
     ok_ = db_ != nullptr;
     for (const auto& s : statements) {
@@ -52,7 +71,7 @@ PrefsWriter::PrefsWriter(Mode mode, sqlite3* db, bool ownsDb, std::string where,
 
 PrefsWriter::~PrefsWriter() {
     Close();
-    for (sqlite3_stmt* s : {upsert_, remove_, clear_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {upsert_, remove_, clear_, begin_, commit_}) sqlite3_finalize(s);
     if (ownsDb_ && db_) sqlite3_close_v2(db_);
     for (Batch* b = queue_.exchange(nullptr); b;) delete std::exchange(b, b->next);
 }
@@ -135,12 +154,11 @@ void PrefsWriter::ApplyTo(std::map<std::string, PrefsValue>& values) {
 
 bool PrefsWriter::Save() {
     const uint64_t target = lastSeq_;
-    if (mode_ == Mode::Background && thread_.joinable()) {
-        std::unique_lock lock(mutex_);
-        const uint64_t request = ++saveRequests_;
-        work_.notify_one();
-        served_.wait(lock, [&] { return saveServed_ >= request; });
-    } else if (ok_ && !closed_) {
+    if (ok_ && !closed_) {
+        // Here rather than on the thread: waking it and being woken back costs more than the
+        // commit. When the thread is in the middle of a commit, this waits for it and then
+        // commits what is left.
+        std::lock_guard commit(commitMutex_);
         Cycle(true);
     }
     return committed_.load(std::memory_order_acquire) >= target;
@@ -165,6 +183,7 @@ bool PrefsWriter::Close() {
         work_.notify_one();
         thread_.join();
     } else if (ok_) {
+        std::lock_guard commit(commitMutex_);
         Cycle(true);
     }
     closed_ = true;
@@ -187,8 +206,9 @@ PrefsWriter::Stats PrefsWriter::stats() const {
 }
 
 void PrefsWriter::Run() {
+    NameThisThread("prefs-writer");
     std::unique_lock lock(mutex_);
-    const auto urgent = [&] { return stop_ || saveRequests_ != saveServed_; };
+    const auto urgent = [&] { return stop_; };
     const auto woken = [&] { return urgent() || wake_.load(); };
     Clock::time_point lastWrite{};
     for (;;) {
@@ -203,20 +223,19 @@ void PrefsWriter::Run() {
                 work_.wait(lock, woken);
             }
             idle_.store(false);
-            // The rest of the frame's writes join this batch, unless someone waits for it.
+            // The rest of the frame's writes join this batch.
             if (!urgent()) work_.wait_for(lock, kGather, urgent);
         }
         const bool stopping = stop_;
-        const uint64_t saves = saveRequests_;
-        const bool awaited = saves != saveServed_;
         lock.unlock();
         // Before taking the queue: a write after this is seen next time. An exchange, so that
         // the writes that set the flag are visible to Take().
         wake_.exchange(false);
-        if (Cycle(awaited || stopping)) lastWrite = Clock::now();
+        {
+            std::lock_guard commit(commitMutex_);
+            if (Cycle(stopping)) lastWrite = Clock::now();
+        }
         lock.lock();
-        saveServed_ = saves;
-        served_.notify_all();
         if (stopping) return;
     }
 }
@@ -308,7 +327,7 @@ bool PrefsWriter::Transaction(size_t count, std::string& error) {
         }
         for (const auto& [key, value] : p.changes) newest[key] = &value;
     }
-    bool ok = Exec(db_, "BEGIN IMMEDIATE") == SQLITE_OK;
+    bool ok = Step(begin_) == SQLITE_DONE;
     if (ok && clearAll) {
         ok = sqlite3_step(clear_) == SQLITE_DONE;
         sqlite3_reset(clear_);
@@ -317,7 +336,7 @@ bool PrefsWriter::Transaction(size_t count, std::string& error) {
         const std::optional<PrefsValue>& value = *it->second;
         ok = (value ? Upsert(it->first, *value) : Remove(it->first)) == SQLITE_DONE;
     }
-    if (ok) ok = Exec(db_, "COMMIT") == SQLITE_OK;
+    if (ok) ok = Step(commit_) == SQLITE_DONE;
     if (!ok) {
         // The error of the failed step, not the one of the rollback.
         error = sqlite3_errmsg(db_);

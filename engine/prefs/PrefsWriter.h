@@ -14,6 +14,8 @@
 //   writes keep coming the thread looks at the queue every kPoll, so the writing thread makes
 //   no system call at all. A write is committed within kDurableWithin, normally within a few
 //   milliseconds.
+//   Save() commits on the calling thread, on the same connection, under the lock the thread
+//   holds while it commits: a pause waits for the disk once, not for a hand-over and back.
 // - OnFlush: platforms without threads. The caller commits at Commit() (the main loop calls it
 //   once a frame) and at Save(); nothing touches the file in between.
 // - Immediate: each write commits inside the call; for the in-memory store, which has no disk.
@@ -44,8 +46,6 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-class PrefsCheckpointer;
-
 class PrefsWriter {
 public:
     using Clock = std::chrono::steady_clock;
@@ -57,7 +57,7 @@ public:
     // waits for the processor and the commit for the kernel to take its pages (up to 92 ms
     // seen with every core taken three times over and a build writing to the disk). Power loss
     // needs the checkpoint after it (PrefsCheckpointer).
-    static constexpr std::chrono::milliseconds kDurableWithin{200};
+    static constexpr std::chrono::milliseconds kDurableWithin{50};
     // Woken by a write, the thread waits this long for the rest of the frame's writes, so that
     // one frame's writes share one transaction.
     static constexpr std::chrono::milliseconds kGather{2};
@@ -81,10 +81,8 @@ public:
     };
 
     // Commits on `db` (closed with the writer when `ownsDb`); `where` names the store in error
-    // lines; commits are reported to `checkpointer` when there is one. ok() is false when the
-    // statements cannot be prepared on `db`.
-    PrefsWriter(Mode mode, sqlite3* db, bool ownsDb, std::string where,
-                PrefsCheckpointer* checkpointer);
+    // lines. ok() is false when the statements cannot be prepared on `db`.
+    PrefsWriter(Mode mode, sqlite3* db, bool ownsDb, std::string where);
     ~PrefsWriter();
     PrefsWriter(const PrefsWriter&) = delete;
     PrefsWriter& operator=(const PrefsWriter&) = delete;
@@ -103,7 +101,7 @@ public:
     bool ClearsFile();
     // Puts every change not yet in the file over `values` (read from the file).
     void ApplyTo(std::map<std::string, PrefsValue>& values);
-    // Commits everything written so far and waits for that commit; true when it is in the file.
+    // Commits everything written so far, on the calling thread; true when it is in the file.
     bool Save();
     // OnFlush: commits what was written since the last commit, here. Other modes: nothing.
     void Commit();
@@ -154,12 +152,13 @@ private:
     sqlite3* db_;
     const bool ownsDb_;
     const std::string where_;
-    PrefsCheckpointer* const checkpointer_;
     bool ok_ = false;
     bool closed_ = false;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
 
     // Caller side.
     std::map<std::string, OverlayEntry, std::less<>> overlay_;
@@ -175,13 +174,12 @@ private:
     std::atomic<int64_t> limitBytes_{-1};  // -1: no change asked for
     std::mutex mutex_;                     // never held while the file is worked on
     std::condition_variable work_;         // the thread waits here
-    std::condition_variable served_;       // Save() waits here
     bool stop_ = false;                    // guarded by mutex_
-    uint64_t saveRequests_ = 0;            // guarded by mutex_
-    uint64_t saveServed_ = 0;              // guarded by mutex_
     std::thread thread_;
 
-    // Commit side.
+    // Commit side: the thread or Save(), one at a time under commitMutex_ (the writing thread
+    // takes it only in Save and Close).
+    std::mutex commitMutex_;
     std::deque<Pending> pending_;
     bool failing_ = false;
     std::string lastError_;

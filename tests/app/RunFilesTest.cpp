@@ -222,15 +222,20 @@ TEST(RunFilesTest, AStoreOnAReadOnlyDiskIsReadDumpedAndNamedForWhatItIs) {
     const std::string script =
         "mount --bind \"$1\" \"$1\" && mount -o remount,ro,bind \"$1\" || exit 77; "
         "\"$2\" --prefs \"$1/prefs.db\" --prefs-dump || exit 10; "
-        "\"$2\" --headless --frames 5 --prefs \"$1/prefs.db\" || exit 11";
+        "\"$2\" --headless --frames 5 --prefs \"$1/prefs.db\"";
     auto r = RunProgram("/usr/bin/unshare", {"-m", "-r", "/bin/sh", "-c", script, "sh",
                                              dir.File("ro"), kProgram});
     if (r.exitCode == 77) GTEST_SKIP() << "no user namespaces here: " << r.err;
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // The run plays from memory; what it changed cannot be kept, and the exit status says so.
+    EXPECT_EQ(r.exitCode, 1) << r.err;
     const auto dump = nlohmann::json::parse(r.out.substr(0, r.out.find("morphway:")), nullptr, false);
     ASSERT_FALSE(dump.is_discarded()) << r.out;
     EXPECT_EQ(dump.value("Level", -1), 7);
     EXPECT_NE(r.err.find(store + " can be read but not written (Read-only file system)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(" change(s) of this run are lost: " + store +
+                         " can be read but not written (Read-only file system)"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("No such file or directory"), std::string::npos) << r.err;
@@ -249,7 +254,10 @@ TEST(RunFilesTest, AStoreAnotherProgramKeepsLockedIsUsedInMemoryAndTheHolderName
     auto r = RunProgram(kProgram, {"--headless", "--frames", "5", "--prefs", store});
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.err;  // the run's changes could not be kept
+    EXPECT_NE(r.err.find(" change(s) of this run are lost: cannot write " + store + ": process "),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("PlayerPrefs: cannot write " + store + ": process " +
                          std::to_string(getpid())),
               std::string::npos)

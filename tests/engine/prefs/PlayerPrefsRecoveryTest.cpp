@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -179,12 +180,14 @@ protected:
     testsupport::TempDir dir_;
 };
 
-TEST_F(StoreFile, AZeroLengthFileIsAnEmptyStore) {
+TEST_F(StoreFile, AZeroLengthFileIsNamedAndBecomesAnEmptyStore) {
     const std::string path = dir_.File("prefs.db");
     WriteFile(path, "");
     LogCapture log;
     EXPECT_TRUE(PlayerPrefs::Open(path));
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              std::vector<std::string>{"PlayerPrefs: " + path +
+                                       " is empty (0 bytes); starting from defaults"});
     EXPECT_EQ(PlayerPrefs::DumpJson(), "{}");
     PlayerPrefs::SetInt("Level", 1);
     PlayerPrefs::Close();
@@ -254,7 +257,7 @@ protected:
     testsupport::TempDir dir_;
 };
 
-TEST_P(ReadOnlyStore, GivesOneErrorAndTheStoreWorksInMemory) {
+TEST_P(ReadOnlyStore, GivesOneErrorTheStoreWorksInMemoryAndTheLossIsReported) {
     const ReadOnlyPlace& place = GetParam();
     const std::string path = place.make(dir_.path());
     const bool existed = fs::exists(path);
@@ -296,9 +299,19 @@ TEST_P(ReadOnlyStore, GivesOneErrorAndTheStoreWorksInMemory) {
             PlayerPrefs::SetString("name", "Bo");
             check(PlayerPrefs::GetInt("UserCash") == 99 && PlayerPrefs::GetString("name") == "Bo",
                   "writes are not kept in memory");
-            check(PlayerPrefs::Save(), "Save reported unsaved changes of the in-memory store");
-            PlayerPrefs::Close();
-            check(log.Texts(LogLevel::Error).size() == 1, "more error lines later");
+            // Nothing of this run reaches the file: never reported as saved.
+            check(!PlayerPrefs::Save(), "Save reported changes as saved that only memory holds");
+            check(!PlayerPrefs::Close(), "Close reported changes as saved that are lost");
+            const auto after = log.Texts(LogLevel::Error);
+            check(after.size() == 2, "expected a second error line at close, got " +
+                                         std::to_string(after.size()) + " in all");
+            if (after.size() == 2 && !errors.empty()) {
+                const std::string expected = "PlayerPrefs: 2 change(s) of this run are lost: " +
+                                             errors[0].substr(std::strlen("PlayerPrefs: "));
+                const std::string why = expected.substr(0, expected.find("; preferences"));
+                check(after[1] == why, "unexpected error line at close: " + after[1] +
+                                           " (expected " + why + ")");
+            }
             return failed;
         },
         place.dropRights);
