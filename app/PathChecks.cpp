@@ -92,6 +92,9 @@ int CheckOutput(const char* flag, const std::string& path, const std::vector<Gua
 }  // namespace
 
 int CheckStorePath(const engine::LaunchOptions& options, std::ostream& err) {
+    // Only a path the player gave is bad input. At the default place the game plays on, from
+    // memory, after the store's own error line.
+    if (options.prefsPath.empty()) return 0;
     const std::string store = PrefsPath(options);
     if (const std::string kind = engine::SpecialFileKind(store); !kind.empty())
         return Refuse(err, "--prefs: " + store + " is " + kind + ", not a preference store");

@@ -15,7 +15,8 @@ struct LaunchOptions;
 
 namespace app {
 
-// 0, or 2 after an error line ("morphway: error: ...") on `err`.
+// 0, or 2 after an error line ("morphway: error: ...") on `err`: a `--prefs` that is a
+// directory or a special file.
 int CheckStorePath(const engine::LaunchOptions& options, std::ostream& err);
 // CheckStorePath, the data folder and the outputs.
 int CheckRunPaths(const engine::LaunchOptions& options, std::ostream& err);

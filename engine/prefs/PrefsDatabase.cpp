@@ -506,6 +506,11 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
         std::string problem;
         if (found.verdict != Verdict::Unreadable)
             problem = MakeWritable(conn.db, found.verdict == Verdict::Fresh, busy);
+        // SQLite opens a file it may not write read-only without a word, and an empty
+        // transaction does not find out.
+        if (problem.empty() && found.verdict != Verdict::Unreadable &&
+            sqlite3_db_readonly(conn.db, "main") == 1)
+            problem = "opened read-only";
         // Another copy of the game opening or writing the same file holds its lock only for
         // a moment: wait for it rather than give up the player's file.
         if (busy && ++busyTries <= kBusyAttempts) {
@@ -659,8 +664,8 @@ bool PrefsDatabase::Close() {
     if (!db_) return true;
     // The writer's last commit first, then the thread its commits were reported to.
     bool saved = !writer_ || writer_->Close();
-    if (!unusable_.empty() && changes_ > 0) {
-        Debug::LogError("PlayerPrefs: " + std::to_string(changes_) +
+    if (const size_t lost = LostChanges(); lost > 0) {
+        Debug::LogError("PlayerPrefs: " + std::to_string(lost) +
                         " change(s) of this run are lost: " + unusable_);
         saved = false;
     }
@@ -705,14 +710,14 @@ std::optional<PrefsDatabase::Value> PrefsDatabase::Get(std::string_view key) {
 }
 
 void PrefsDatabase::Set(std::string_view key, ValueView value) {
-    ++changes_;
+    Changed(key);
     std::vector<PrefsWriter::Change> change;
     change.push_back({std::string(key), Own(value)});
     writer_->Write(std::move(change), false);
 }
 
 void PrefsDatabase::SetAll(const std::vector<std::pair<std::string_view, ValueView>>& values) {
-    changes_ += values.size();
+    for (const auto& value : values) Changed(value.first);
     std::vector<PrefsWriter::Change> changes;
     changes.reserve(values.size());
     for (const auto& [key, value] : values) changes.push_back({std::string(key), Own(value)});
@@ -720,21 +725,33 @@ void PrefsDatabase::SetAll(const std::vector<std::pair<std::string_view, ValueVi
 }
 
 void PrefsDatabase::Delete(std::string_view key) {
-    ++changes_;
+    Changed(key);
     std::vector<PrefsWriter::Change> change;
     change.push_back({std::string(key), std::nullopt});
     writer_->Write(std::move(change), false);
 }
 
 void PrefsDatabase::DeleteAll() {
-    ++changes_;
+    if (!unusable_.empty()) {
+        changedKeys_.clear();
+        clearedAll_ = true;
+    }
     writer_->Write({}, true);
+}
+
+void PrefsDatabase::Changed(std::string_view key) {
+    if (!unusable_.empty() && changedKeys_.find(key) == changedKeys_.end())
+        changedKeys_.emplace(key);
+}
+
+size_t PrefsDatabase::LostChanges() const {
+    return changedKeys_.size() + (clearedAll_ ? 1 : 0);
 }
 
 bool PrefsDatabase::Save() {
     const bool committed = writer_->Save();
     // A store that stands in for a file it could not use saves nothing of this run.
-    return committed && (unusable_.empty() || changes_ == 0);
+    return committed && LostChanges() == 0;
 }
 
 void PrefsDatabase::Commit() {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -97,7 +98,12 @@ private:
     // Set when this in-memory store stands in for a file that could not be used: why (the
     // error line of the open, without its prefix). Its changes are lost at the end of the run.
     std::string unusable_;
-    uint64_t changes_ = 0;  // changes made since the store was opened
+    // Of such a store: the keys changed this run (as the writer counts them), and whether
+    // DeleteAll was called.
+    std::set<std::string, std::less<>> changedKeys_;
+    bool clearedAll_ = false;
+    void Changed(std::string_view key);
+    size_t LostChanges() const;
     std::atomic<uint64_t> lockWaits_{0};
 };
 

@@ -222,6 +222,9 @@ struct ReadOnlyPlace {
     bool dropRights;
     const char* errorStart;  // the error line starts with this (after the path is put in)
     bool keepsProgress;      // the values of the file are readable for the run
+    // Only the file is read-only; the folder is writable, and SQLite may leave its (empty)
+    // shared-memory index and log next to it.
+    bool folderWritable = false;
 };
 
 std::vector<ReadOnlyPlace> ReadOnlyPlaces() {
@@ -240,6 +243,12 @@ std::vector<ReadOnlyPlace> ReadOnlyPlaces() {
              return dir + "/prefs.db";
          },
          true, "PlayerPrefs: {path} can be read but not written (Permission denied)", true},
+        {"read_only_store_in_a_writable_directory",
+         [](const std::string& dir) {
+             WriteStoreWithProgress(dir + "/prefs.db");
+             return dir + "/prefs.db";
+         },
+         true, "PlayerPrefs: {path} can be read but not written (Permission denied)", true, true},
         {"damaged_store_in_a_read_only_directory",
          [](const std::string& dir) {
              WriteFile(dir + "/prefs.db", RandomBytes(4096));
@@ -264,6 +273,7 @@ TEST_P(ReadOnlyStore, GivesOneErrorTheStoreWorksInMemoryAndTheLossIsReported) {
     const std::string before = existed ? ReadFile(path) : "";
     const auto filesBefore = FilesStartingWith(dir_.path(), "");
     if (place.dropRights) prefstest::MakeReadOnlyForChild(dir_.path());
+    if (place.folderWritable) fs::permissions(dir_.path(), fs::perms::all);
 
     std::string expectedStart = place.errorStart;
     if (auto at = expectedStart.find("{path}"); at != std::string::npos)
@@ -319,7 +329,14 @@ TEST_P(ReadOnlyStore, GivesOneErrorTheStoreWorksInMemoryAndTheLossIsReported) {
     if (existed) {
         EXPECT_EQ(ReadFile(path), before);
     }
-    EXPECT_EQ(FilesStartingWith(dir_.path(), ""), filesBefore);
+    auto filesAfter = FilesStartingWith(dir_.path(), "");
+    if (place.folderWritable) {
+        std::erase_if(filesAfter, [](const std::string& f) {
+            return f == "prefs.db-shm" || f == "prefs.db-wal";
+        });
+        if (fs::exists(path + "-wal")) EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+    }
+    EXPECT_EQ(filesAfter, filesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ReadOnlyStore, testing::ValuesIn(ReadOnlyPlaces()),
