@@ -334,7 +334,9 @@ TEST_P(ReadOnlyStore, GivesOneErrorTheStoreWorksInMemoryAndTheLossIsReported) {
         std::erase_if(filesAfter, [](const std::string& f) {
             return f == "prefs.db-shm" || f == "prefs.db-wal";
         });
-        if (fs::exists(path + "-wal")) EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+        if (fs::exists(path + "-wal")) {
+            EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+        }
     }
     EXPECT_EQ(filesAfter, filesBefore);
 }
