@@ -64,6 +64,19 @@ PrefsDatabase& Store() {
     return *g_store;
 }
 
+// A key with its value must fit the file's rows with room to spare (SQLite refuses a row over
+// a gigabyte, and a commit that can never land would hold back every later write).
+bool Fits(const char* call, std::string_view key, size_t valueBytes,
+          const char* kept = "the key keeps its value") {
+    if (key.size() + valueBytes <= PlayerPrefs::kMaxEntryBytes) return true;
+    Debug::LogError("PlayerPrefs: " + std::string(call) + "(\"" +
+                    std::string(key.substr(0, 64)) + (key.size() > 64 ? "..." : "") +
+                    "\") refused " + std::to_string(key.size() + valueBytes) +
+                    " bytes of key and value (at most " +
+                    std::to_string(PlayerPrefs::kMaxEntryBytes) + "); " + kept);
+    return false;
+}
+
 // A fresh process finds its file as the last one left it, or nothing at all in memory.
 StaticReset::Entry g_reset{"PlayerPrefs", [] {
                                std::string path;
@@ -108,6 +121,7 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
 }
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
+    if (!Fits("SetInt", key, sizeof value)) return;
     std::lock_guard lock(g_mutex);
     Store().Set(key, static_cast<int32_t>(value));
 }
@@ -118,11 +132,13 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) {
                         "\") refused a value that is not a finite number; the key keeps its value");
         return;
     }
+    if (!Fits("SetFloat", key, sizeof value)) return;
     std::lock_guard lock(g_mutex);
     Store().Set(key, value);
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    if (!Fits("SetString", key, value.size())) return;
     std::lock_guard lock(g_mutex);
     Store().Set(key, value);
 }
@@ -136,6 +152,10 @@ void PlayerPrefs::SetTogether(std::initializer_list<std::pair<std::string_view, 
                             "\" that is not a finite number; none of its keys changed");
             return;
         }
+        const auto* text = std::get_if<std::string_view>(&value);
+        if (!Fits("SetTogether", key, text ? text->size() : sizeof(int32_t),
+                  "none of its keys changed"))
+            return;
         group.emplace_back(key, std::visit(
                                     [](const auto& v) {
                                         using V = std::decay_t<decltype(v)>;

@@ -26,6 +26,7 @@
 // Meant for the main thread; the calls are serialised, so a stray call from another thread is
 // safe but waits for the main thread's call to finish.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -45,6 +46,9 @@ public:
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.f);
     static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+    // A key and its value together hold at most this many bytes; a Set* beyond is refused with
+    // an error line (a SetTogether whole) and the key keeps its value.
+    static constexpr size_t kMaxEntryBytes = 16u << 20;
     static void SetInt(std::string_view key, int value);
     // A value that is not a finite number is refused with an error line; the key keeps its value.
     static void SetFloat(std::string_view key, float value);

@@ -247,6 +247,14 @@ Inspection Inspect(sqlite3* db) {
             return {Verdict::Foreign, "unexpected table layout"};
     }
     {
+        // Same columns but other constraints (no key, no type check) would take values the
+        // game cannot read, or refuse its writes: only the table as the game makes it will do.
+        Statement s(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'");
+        if (!s.ok()) return Failed(db, s.rc());
+        if (s.Step() != SQLITE_ROW) return Failed(db, s.rc());
+        if (s.Text(0) != kCreateSchema) return {Verdict::Foreign, "unexpected table definition"};
+    }
+    {
         Statement s(db, "PRAGMA quick_check");
         if (!s.ok()) return Failed(db, s.rc());
         if (s.Step() != SQLITE_ROW) return Failed(db, s.rc());
@@ -257,6 +265,36 @@ Inspection Inspect(sqlite3* db) {
         }
     }
     return {Verdict::Usable, {}};
+}
+
+// Rows the game cannot read even in its own table (another tool can still write a BLOB key or
+// a 64-bit integer): they read as defaults, so the player should hear of them.
+int64_t UnreadableRows(sqlite3* db) {
+    Statement s(db,
+                "SELECT count(*) FROM prefs WHERE typeof(key) != 'text' OR "
+                "(typeof(value) = 'integer' AND value NOT BETWEEN -2147483648 AND 2147483647)");
+    if (!s.ok() || s.Step() != SQLITE_ROW) return 0;
+    return sqlite3_column_int64(s.get(), 0);
+}
+
+// Copies the whole store (its log included) into a new file `to`. "" on success.
+std::string CopyStore(sqlite3* from, const std::string& to) {
+    sqlite3* copy = nullptr;
+    std::string error;
+    if (sqlite3_open_v2(to.c_str(), &copy,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
+                            SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        error = ErrorText(copy, sqlite3_errcode(copy));
+    } else if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", from, "main")) {
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) error = sqlite3_errstr(rc);
+    } else {
+        error = sqlite3_errmsg(copy);
+    }
+    sqlite3_close_v2(copy);
+    return error;
 }
 
 // Creates the table unless another copy of the game, opening the same fresh file at the same
@@ -354,6 +392,15 @@ std::string Timestamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;
+}
+
+// `base`, or base-2, base-3, ... : the first name that is free.
+std::string FreeName(const std::string& base) {
+    std::error_code ec;
+    std::string name = base;
+    for (int n = 2; fs::exists(name, ec) || fs::exists(name + "-journal", ec); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
 }
 
 // Renames the file (with its log and rollback journal, which belong to it and must not be
@@ -460,6 +507,22 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
     if (struct stat st {}; stat(path.c_str(), &st) == 0 && st.st_size == 0) {
         Debug::LogError("PlayerPrefs: " + path + " is empty (0 bytes); starting from defaults");
     }
+    // The game's stores use a write-ahead log, never a rollback journal: one next to the file
+    // was left by another program (or an old version) killed in a transaction. Opening rolls
+    // it back into the file, which is right for a journal of this file and ruinous for one of
+    // another, so both are copied first.
+    if (std::error_code ec; fs::file_size(path + "-journal", ec) > 0 && !ec) {
+        const std::string copy = FreeName(path + ".journal-" + Timestamp());
+        std::error_code copied;
+        fs::copy_file(path, copy, copied);
+        if (!copied) fs::copy_file(path + "-journal", copy + "-journal", copied);
+        Debug::LogError("PlayerPrefs: " + path + " has a rollback journal left by another program (" +
+                        std::to_string(fs::file_size(path + "-journal", ec)) +
+                        " bytes); it is rolled back into the store" +
+                        (copied ? ", and no copy could be kept (" + copied.message() + ")"
+                                : ", after copying both to " + copy + " and " + copy +
+                                      "-journal"));
+    }
     int busyTries = 0;
     for (int attempt = 0;; ++attempt) {
         Connection conn;
@@ -541,6 +604,15 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
                             "PlayerPrefs: cannot write " + path + " (" + problem + ")");
         }
 
+        if (const int64_t bad = UnreadableRows(conn.db); bad > 0) {
+            const std::string copy = FreeName(path + ".unreadable-" + Timestamp());
+            const std::string error = CopyStore(conn.db, copy);
+            Debug::LogError("PlayerPrefs: " + path + " holds " + std::to_string(bad) +
+                            " value(s) the game cannot read (a key or number it never writes); "
+                            "they read as defaults until written" +
+                            (error.empty() ? ", and a copy of the store is kept as " + copy
+                                           : ", and no copy could be kept (" + error + ")"));
+        }
         sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         std::unique_ptr<PrefsDatabase> store(new PrefsDatabase(conn.Release(), path, true));
         sqlite3_busy_handler(store->db_, WaitBriefly, &store->lockWaits_);

@@ -1,7 +1,10 @@
 // Faults of the store's file: damage, another program's database, read-only places, full disk.
 // Each is reported with one error line and never stops the game.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -97,6 +100,14 @@ std::vector<Damage> DamageCases() {
              ExecSql(p, "PRAGMA user_version=2;");
          },
          "is not a preference store of this game (written by a newer version, format 2)"},
+        {"store_table_without_its_key_and_type_check",
+         [](const std::string& p) {
+             // Our marks and columns, but a table that takes anything and no key to replace by.
+             ExecSql(p, "PRAGMA application_id=1297567814; PRAGMA user_version=1; "
+                        "CREATE TABLE prefs(key, value); INSERT INTO prefs VALUES('UserCash', x'00');"
+                        "INSERT INTO prefs VALUES('UserCash', 5);");
+         },
+         "is not a preference store of this game (unexpected table definition)"},
         {"another_programs_database_with_its_log",
          [](const std::string& p) {
              // The other program still has it open: its latest rows are only in the -wal file.
@@ -195,6 +206,104 @@ TEST_F(StoreFile, AZeroLengthFileIsNamedAndBecomesAnEmptyStore) {
     EXPECT_TRUE(PlayerPrefs::Open(path));
     EXPECT_EQ(PlayerPrefs::GetInt("Level"), 1);
 }
+
+// Stores that open in place, with one error line and a copy of what they held before the game
+// changed anything.
+struct Anomaly {
+    const char* name;
+    // Leaves the store at `path` (a real one with progress, UserCash 1234, plus the anomaly).
+    std::function<void(const std::string& path)> make;
+    const char* copyPrefix;  // the copy is <path><copyPrefix><UTC time>
+    const char* errorPart;   // in the error line
+    bool copyHasJournal;     // the copy comes with the journal it was found with
+};
+
+// Kills a child in the middle of a big rollback-journal transaction on `path`, as another
+// program (or a copy of the game from before its write-ahead log) would leave it.
+void LeaveHotJournal(const std::string& path) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN;"
+                     "UPDATE prefs SET value = 999999 WHERE key = 'UserCash';"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                     "INSERT INTO prefs SELECT 'junk' || i, printf('%.200c', 'x') FROM n;",
+                     nullptr, nullptr, nullptr);
+        kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GT(fs::file_size(path + "-journal"), 0u);
+}
+
+std::vector<Anomaly> Anomalies() {
+    return {
+        {"values_of_types_the_game_never_writes",
+         [](const std::string& p) {
+             WriteStoreWithProgress(p);
+             ExecSql(p, "INSERT INTO prefs VALUES(x'ff00', 1); "
+                        "INSERT INTO prefs VALUES('Big', 4294967296);");
+         },
+         ".unreadable-", "holds 2 value(s) the game cannot read", false},
+        {"a_rollback_journal_left_by_a_killed_program",
+         [](const std::string& p) {
+             WriteStoreWithProgress(p);
+             LeaveHotJournal(p);
+         },
+         ".journal-", "has a rollback journal left by another program (", true},
+    };
+}
+
+class StoreAnomaly : public testing::TestWithParam<Anomaly> {
+protected:
+    void TearDown() override { PlayerPrefs::Close(); }
+    testsupport::TempDir dir_;
+};
+
+TEST_P(StoreAnomaly, OpensInPlaceWithOneErrorAndKeepsACopyOfWhatItFound) {
+    const std::string path = dir_.File("prefs.db");
+    GetParam().make(path);
+    const std::string original = ReadFile(path);
+
+    LogCapture log;
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(path + " " + GetParam().errorPart), std::string::npos) << errors[0];
+    const auto copies = FilesStartingWith(dir_.path(), std::string("prefs.db") +
+                                                           GetParam().copyPrefix);
+    ASSERT_EQ(copies.size(), GetParam().copyHasJournal ? 2u : 1u);
+    EXPECT_NE(errors[0].find(dir_.File(copies[0])), std::string::npos) << errors[0];
+    if (GetParam().copyHasJournal) {
+        EXPECT_EQ(ReadFile(dir_.File(copies[0])), original);
+        EXPECT_EQ(copies[1], copies[0] + "-journal");
+    } else {
+        std::string json, error;
+        ASSERT_EQ(PlayerPrefs::DumpFile(dir_.File(copies[0]), json, error), 0) << error;
+        EXPECT_NE(json.find("\"UserCash\": 1234"), std::string::npos);
+    }
+    // The progress is there, nothing that was not written is, and the game goes on.
+    EXPECT_EQ(PlayerPrefs::GetInt("UserCash"), 1234);
+    EXPECT_EQ(PlayerPrefs::GetString("entry3"), std::string(300, 'd'));
+    EXPECT_FALSE(PlayerPrefs::HasKey("junk1"));
+    EXPECT_EQ(PlayerPrefs::GetInt("Big", -1), -1);
+    PlayerPrefs::SetInt("UserCash", 1300);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Close();
+
+    LogCapture again;
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_EQ(PlayerPrefs::GetInt("UserCash"), 1300);
+    EXPECT_EQ(again.Texts(LogLevel::Error).size(),
+              GetParam().copyHasJournal ? 0u : 1u);  // unread values stay until written
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreAnomaly, testing::ValuesIn(Anomalies()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreFile, RepeatedDamageWithinASecondKeepsEveryCopy) {
     const std::string path = dir_.File("prefs.db");

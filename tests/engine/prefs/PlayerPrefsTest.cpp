@@ -81,6 +81,7 @@ std::vector<Case> RoundTripCases() {
         {"key \"quoted\" %s ?1", 9},
         {std::string("key\0with NUL", 12), 10},
         {"\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87", 11},
+        {"not UTF-8 \xff\xfe\xc0", 12},
     };
 }
 
@@ -190,6 +191,38 @@ TEST_P(PlayerPrefsValues, ANonFiniteFloatIsRefusedAndTheOldValueKept) {
     EXPECT_EQ(errors[0],
               "PlayerPrefs: SetFloat(\"speed\") refused a value that is not a finite number; "
               "the key keeps its value");
+}
+
+TEST_P(PlayerPrefsValues, AnOversizedEntryIsRefusedAndTheStoreKeepsSaving) {
+    PlayerPrefs::SetString("note", "short");
+    PlayerPrefs::SetInt("UserCash", 100);
+    LogCapture log;
+    const std::string huge(PlayerPrefs::kMaxEntryBytes, 'h');
+    PlayerPrefs::SetString("note", huge);
+    PlayerPrefs::SetTogether({{"UserCash", 50}, {"receipt", std::string_view(huge)}});
+    PlayerPrefs::SetInt(huge, 1);
+    EXPECT_EQ(PlayerPrefs::GetString("note"), "short");
+    EXPECT_EQ(PlayerPrefs::GetInt("UserCash"), 100);
+    EXPECT_FALSE(PlayerPrefs::HasKey("receipt"));
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0], "PlayerPrefs: SetString(\"note\") refused " +
+                             std::to_string(PlayerPrefs::kMaxEntryBytes + 4) +
+                             " bytes of key and value (at most " +
+                             std::to_string(PlayerPrefs::kMaxEntryBytes) +
+                             "); the key keeps its value");
+    EXPECT_NE(errors[1].find("none of its keys changed"), std::string::npos) << errors[1];
+    // The largest entry that is taken lands like any other, and later writes after it.
+    const std::string largest(PlayerPrefs::kMaxEntryBytes - 4, 'l');
+    PlayerPrefs::SetString("note", largest);
+    PlayerPrefs::SetInt("UserCash", 120);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    if (GetParam() != Kind::Memory) {
+        PlayerPrefs::Close();
+        Reopen();
+    }
+    EXPECT_EQ(PlayerPrefs::GetString("note"), largest);
+    EXPECT_EQ(PlayerPrefs::GetInt("UserCash"), 120);
 }
 
 TEST_P(PlayerPrefsValues, DumpJsonKeepsIntsFloatsAndStringsApart) {
