@@ -156,7 +156,7 @@ bool Busy(sqlite3* db) {
 
 // The process holding a lock on the store, as SQLite takes them: the write lock of the WAL
 // index (byte 120 of -shm), else the reserved and pending bytes of the file itself.
-std::string LockHolder(const std::string& path) {
+pid_t LockHolderPid(const std::string& path) {
     auto holder = [](const std::string& file, off_t start, off_t length) -> pid_t {
         const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return 0;
@@ -171,6 +171,11 @@ std::string LockHolder(const std::string& path) {
     };
     pid_t pid = holder(path + "-shm", 120, 1);
     if (!pid) pid = holder(path, 0x40000000, 2);
+    return pid;
+}
+
+std::string LockHolder(const std::string& path) {
+    const pid_t pid = LockHolderPid(path);
     if (!pid) return "another program";
     std::string name;
     if (std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "r")) {
@@ -394,6 +399,19 @@ std::string Timestamp() {
     return buf;
 }
 
+// A rollback journal that SQLite would play back into the file on the next read (not one of a
+// transaction that another connection is in the middle of).
+bool HasHotJournal(const std::string& path) {
+    std::error_code ec;
+    if (fs::file_size(path + "-journal", ec) == 0 || ec) return false;
+    Connection probe;
+    if (sqlite3_open_v2(path.c_str(), &probe.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_extended_result_codes(probe.db, 1);
+    return Exec(probe.db, "SELECT count(*) FROM sqlite_schema") == SQLITE_READONLY_ROLLBACK;
+}
+
 // `base`, or base-2, base-3, ... : the first name that is free.
 std::string FreeName(const std::string& base) {
     std::error_code ec;
@@ -502,16 +520,19 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
                                                     : "a special file") +
                             ", not a preference store");
     }
-    // SQLite takes an empty file for a new store. Ours is never empty once made, so say so:
-    // either its first start was cut short or something else emptied it.
-    if (struct stat st {}; stat(path.c_str(), &st) == 0 && st.st_size == 0) {
+    // SQLite takes an empty file for a new store. Ours is empty only for the moment between
+    // its creation and its first write (another copy of the game may be in that moment now:
+    // a file that new or locked is left alone); an older one was emptied by something else.
+    if (struct stat st {}; stat(path.c_str(), &st) == 0 && st.st_size == 0 &&
+                           std::time(nullptr) - st.st_mtime >= 2 && !LockHolderPid(path)) {
         Debug::LogError("PlayerPrefs: " + path + " is empty (0 bytes); starting from defaults");
     }
     // The game's stores use a write-ahead log, never a rollback journal: one next to the file
     // was left by another program (or an old version) killed in a transaction. Opening rolls
     // it back into the file, which is right for a journal of this file and ruinous for one of
     // another, so both are copied first.
-    if (std::error_code ec; fs::file_size(path + "-journal", ec) > 0 && !ec) {
+    if (HasHotJournal(path)) {
+        std::error_code ec;
         const std::string copy = FreeName(path + ".journal-" + Timestamp());
         std::error_code copied;
         fs::copy_file(path, copy, copied);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -194,6 +195,8 @@ protected:
 TEST_F(StoreFile, AZeroLengthFileIsNamedAndBecomesAnEmptyStore) {
     const std::string path = dir_.File("prefs.db");
     WriteFile(path, "");
+    // Left empty by something a while ago (a file that new may be another copy's first start).
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(5));
     LogCapture log;
     EXPECT_TRUE(PlayerPrefs::Open(path));
     EXPECT_EQ(log.Texts(LogLevel::Error),
@@ -304,6 +307,71 @@ TEST_P(StoreAnomaly, OpensInPlaceWithOneErrorAndKeepsACopyOfWhatItFound) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreAnomaly, testing::ValuesIn(Anomalies()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Copies of the game started at the same moment on one store that does not exist yet: each
+// creates or finds it without a complaint, and every write of every copy lands.
+TEST_F(StoreFile, SeveralCopiesStartingAtOnceShareOneStore) {
+    PlayerPrefs::Close();  // nothing of this process's store may be shared with the children
+    const std::string path = dir_.File("prefs.db");
+    constexpr int kCopies = 4, kWrites = 200;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<std::pair<pid_t, int>> children;  // pid, read end of its report
+    for (int n = 0; n < kCopies; ++n) {
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(go[1]);
+            char c;
+            while (read(go[0], &c, 1) > 0) {
+            }  // all start when the parent closes the pipe
+            std::string failed;
+            {
+                LogCapture log;
+                if (!PlayerPrefs::Open(path)) failed += "not persistent\n";
+                for (int i = 0; i < kWrites; ++i) {
+                    PlayerPrefs::SetInt("c" + std::to_string(n) + "_" + std::to_string(i), i);
+                    PlayerPrefs::SetInt("shared", n * 1000 + i);
+                    if (i % 50 == 49 && !PlayerPrefs::Save()) failed += "Save failed\n";
+                }
+                if (!PlayerPrefs::Close()) failed += "Close failed\n";
+                for (const auto& line : log.Texts(LogLevel::Warning)) failed += line + "\n";
+                for (const auto& line : log.Texts(LogLevel::Error)) failed += line + "\n";
+            }
+            (void)!write(report[1], failed.data(), failed.size());
+            _exit(0);
+        }
+        close(report[1]);
+        children.emplace_back(pid, report[0]);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (auto [pid, fd] : children) {
+        std::string failed;
+        char buf[1024];
+        for (ssize_t got; (got = read(fd, buf, sizeof buf)) > 0;) failed.append(buf, got);
+        close(fd);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_EQ(failed, "") << "copy " << pid;
+    }
+
+    LogCapture log;
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+    int missing = 0;
+    for (int n = 0; n < kCopies; ++n)
+        for (int i = 0; i < kWrites; ++i)
+            if (PlayerPrefs::GetInt("c" + std::to_string(n) + "_" + std::to_string(i), -1) != i)
+                ++missing;
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("shared") % 1000, kWrites - 1);  // some copy's last write
+    for (const auto& f : FilesStartingWith(dir_.path(), "prefs.db."))
+        ADD_FAILURE() << "left behind: " << f;
+}
 
 TEST_F(StoreFile, RepeatedDamageWithinASecondKeepsEveryCopy) {
     const std::string path = dir_.File("prefs.db");
