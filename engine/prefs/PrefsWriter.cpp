@@ -327,6 +327,19 @@ bool PrefsWriter::Transaction(size_t count, std::string& error) {
         }
         for (const auto& [key, value] : p.changes) newest[key] = &value;
     }
+    if (!clearAll && newest.size() == 1) {
+        // One statement is a transaction of its own, and cheaper without BEGIN and COMMIT
+        // around it (inside them SQLite keeps a statement journal for an upsert). When another
+        // connection wrote since its snapshot it fails at once rather than waiting: run it again
+        // on a fresh one.
+        const auto& [key, value] = *newest.begin();
+        int rc = SQLITE_BUSY_SNAPSHOT;
+        for (int attempt = 0; attempt < 10 && rc == SQLITE_BUSY_SNAPSHOT; ++attempt)
+            rc = *value ? Upsert(key, **value) : Remove(key);
+        if (rc == SQLITE_DONE) return true;
+        error = sqlite3_errmsg(db_);
+        return false;
+    }
     bool ok = Step(begin_) == SQLITE_DONE;
     if (ok && clearAll) {
         ok = sqlite3_step(clear_) == SQLITE_DONE;
