@@ -7,8 +7,10 @@
 // 1. Cost of a write, against a bare prepared SQLite upsert in autocommit (WAL,
 //    synchronous=NORMAL, no automatic checkpoints; the bare loop checkpoints every 1000
 //    writes outside the timed region), whose write is in the log when the call returns:
-//    - PlayerPrefs::SetInt then Save(): the same durability when the call returns (the
-//      writer thread commits it, Save waits). Target: at most 1.5 times the bare upsert.
+//    - PlayerPrefs::SetInt then Save(): the same durability when the call returns (Save
+//      commits it on the calling thread). Target: at most 1.5 times the bare upsert. Run with
+//      --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true on a shared
+//      machine: the ratio is the median of the repetitions.
 //    - PlayerPrefs::SetInt alone: what the frame thread pays; durable within
 //      PlayerPrefs::kDurableWithin, committed in batches by the writer thread.
 //
@@ -16,7 +18,8 @@
 //    floats, strings and every tenth a SetTogether of four keys, as a purchase writes), with
 //    the writer and checkpoint threads running, each write timed on its own. Targets: p99.9 at
 //    most 1 ms, no write over 3 ms. A counting VFS reports on which thread every fsync ran:
-//    none may run on the frame thread. Each write over 1 ms is put down to its cause by the
+//    none may run on the frame thread (the writer's and the checkpointer's are counted apart,
+//    with the longest of each). Each write over 1 ms is put down to its cause by the
 //    thread's context switches during the call: involuntary (the scheduler took the processor
 //    away; another program's load) or voluntary (the call itself waited for something). The
 //    writer's figures show the other side of the promise: the longest time from a write to

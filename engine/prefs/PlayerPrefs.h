@@ -5,7 +5,8 @@
 // this process at once, and a writer commits it to the file's write-ahead log in the background,
 // batched with the writes around it (PrefsWriter):
 // - Every Set* that returned at least kDurableWithin (50 ms) ago survives a killed process;
-//   a commit normally lands within a few milliseconds.
+//   a commit normally lands within a few milliseconds (PrefsWriter::kDurableWithin says when
+//   the bound cannot hold: a disk saturated by another program).
 //   Writes land in the order they were made, and a SetTogether group whole or not at all.
 // - Save() (pause, quit) commits every write made before it, on the calling thread (the one
 //   place where a call waits for the file).

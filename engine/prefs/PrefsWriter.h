@@ -53,10 +53,13 @@ public:
 
     // The promise of the Background mode: a write that returned is in the file (it survives the
     // process being killed) this long after the call at the latest. A commit normally lands
-    // within a few milliseconds; the bound leaves room for a loaded machine, where the thread
-    // waits for the processor and the commit for the kernel to take its pages (up to 92 ms
-    // seen with every core taken three times over and a build writing to the disk). Power loss
-    // needs the checkpoint after it (PrefsCheckpointer).
+    // within a few milliseconds (18 ms the longest in 400 s with every core taken twice over).
+    // The one wait a commit cannot avoid is a restart of the log: the first commit into a
+    // restarted log fsyncs its header under the write lock (SQLite's guard against reordered
+    // writes at power loss). The checkpointer does that right after its checkpoint so that the
+    // writer does not, but a commit that comes meanwhile waits for the fsync: on a disk that
+    // another program keeps saturated with fsyncs that took up to 210 ms, and the bound does
+    // not hold there. Power loss needs the checkpoint after it (PrefsCheckpointer).
     static constexpr std::chrono::milliseconds kDurableWithin{50};
     // Woken by a write, the thread waits this long for the rest of the frame's writes, so that
     // one frame's writes share one transaction.
