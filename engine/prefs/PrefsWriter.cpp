@@ -218,7 +218,7 @@ void PrefsWriter::Run() {
             idle_.store(true);
             if (failing_) {
                 // Changes a failed commit left wait for a retry even when nothing new comes.
-                work_.wait_until(lock, lastAttempt_ + kRetryInterval, woken);
+                work_.wait_until(lock, lastAttempt_.load() + kRetryInterval, woken);
             } else {
                 work_.wait(lock, woken);
             }
@@ -271,9 +271,9 @@ bool PrefsWriter::Cycle(bool retry) {
     if (!ok_) return false;
     const bool fresh = Take();
     if (pending_.empty()) return fresh;
-    if (!fresh && !retry && Clock::now() - lastAttempt_ < kRetryInterval) return false;
+    if (!fresh && !retry && Clock::now() - lastAttempt_.load() < kRetryInterval) return false;
     ApplyLimit();
-    lastAttempt_ = Clock::now();
+    lastAttempt_.store(Clock::now());
     std::string error;
     if (Transaction(pending_.size(), error)) {
         Committed(pending_.size());

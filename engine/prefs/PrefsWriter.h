@@ -184,9 +184,10 @@ private:
     // takes it only in Save and Close).
     std::mutex commitMutex_;
     std::deque<Pending> pending_;
-    bool failing_ = false;
+    // Atomic: the thread also reads these two outside commitMutex_, to know how long to sleep.
+    std::atomic<bool> failing_{false};
     std::string lastError_;
-    Clock::time_point lastAttempt_{};
+    std::atomic<Clock::time_point> lastAttempt_{Clock::time_point{}};
     std::atomic<uint64_t> transactions_{0}, writes_{0}, failedAttempts_{0}, writesOverBound_{0};
     std::atomic<int64_t> maxLagUs_{0};
 };
