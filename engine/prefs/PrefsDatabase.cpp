@@ -853,7 +853,8 @@ void PrefsDatabase::Commit() {
 
 std::string PrefsDatabase::DumpJson() {
     std::map<std::string, Value> values;
-    if (!writer_ || !writer_->ClearsFile()) {
+    const PrefsWriter::Unsaved unsaved = writer_ ? writer_->TakeUnsaved() : PrefsWriter::Unsaved{};
+    if (!unsaved.clearsFile) {
         int rc;
         while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
             const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all_, 0));
@@ -863,7 +864,13 @@ std::string PrefsDatabase::DumpJson() {
         sqlite3_reset(all_);
         if (rc != SQLITE_DONE) ReportReadFailure();
     }
-    if (writer_) writer_->ApplyTo(values);
+    for (const auto& [key, value] : unsaved.changes) {
+        if (value) {
+            values[key] = *value;
+        } else {
+            values.erase(key);
+        }
+    }
     DumpJsonType out = DumpJsonType::object();
     for (const auto& [key, value] : values) {
         auto& slot = out[key];  // clang before 16 cannot capture a structured binding

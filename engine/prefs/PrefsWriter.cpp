@@ -135,21 +135,12 @@ bool PrefsWriter::Find(std::string_view key, std::optional<PrefsValue>& out) {
     return false;
 }
 
-bool PrefsWriter::ClearsFile() {
+PrefsWriter::Unsaved PrefsWriter::TakeUnsaved() {
     Prune();
-    return clearSeq_ != 0;
-}
-
-void PrefsWriter::ApplyTo(std::map<std::string, PrefsValue>& values) {
-    Prune();
-    if (clearSeq_ != 0) values.clear();
-    for (const auto& [key, entry] : overlay_) {
-        if (entry.value) {
-            values[key] = *entry.value;
-        } else {
-            values.erase(key);
-        }
-    }
+    Unsaved unsaved;
+    unsaved.clearsFile = clearSeq_ != 0;
+    for (const auto& [key, entry] : overlay_) unsaved.changes.emplace(key, entry.value);
+    return unsaved;
 }
 
 bool PrefsWriter::Save() {

@@ -100,10 +100,14 @@ public:
     // True when the overlay decides what `key` reads as: `out` is its newest value, or nullopt
     // when it was deleted. False: the file has the newest value.
     bool Find(std::string_view key, std::optional<PrefsValue>& out);
-    // True while a DeleteAll is not yet in the file (the file's keys do not count).
-    bool ClearsFile();
-    // Puts every change not yet in the file over `values` (read from the file).
-    void ApplyTo(std::map<std::string, PrefsValue>& values);
+    // The changes not yet in the file as of this call: a read of the file that starts after it
+    // sees every other write. (Taken before the file is read: a commit that lands between the
+    // read and a look at the overlay after it would be missed by both.)
+    struct Unsaved {
+        bool clearsFile = false;  // a DeleteAll is not yet in the file
+        std::map<std::string, std::optional<PrefsValue>> changes;
+    };
+    Unsaved TakeUnsaved();
     // Commits everything written so far, on the calling thread; true when it is in the file.
     bool Save();
     // OnFlush: commits what was written since the last commit, here. Other modes: nothing.

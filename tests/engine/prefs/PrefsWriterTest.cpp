@@ -130,7 +130,7 @@ TEST_F(PrefsWriterThread, ReadsAlwaysSeeTheNewestWriteWhileTheThreadCommits) {
         return j;
     };
 
-    int wrong = 0;
+    int wrong = 0, wrongDumps = 0;
     for (int i = 0; i < 20000; ++i) {
         const unsigned op = rng() % 1000;
         if (op < 550) {
@@ -155,6 +155,9 @@ TEST_F(PrefsWriterThread, ReadsAlwaysSeeTheNewestWriteWhileTheThreadCommits) {
             EXPECT_TRUE(PlayerPrefs::Save());
         } else if (op < 722) {
             std::this_thread::sleep_for(std::chrono::microseconds(300));  // let a batch commit
+        } else if (op < 740) {
+            // The whole store at once, while batches land: nothing committed meanwhile is missed.
+            if (nlohmann::json::parse(PlayerPrefs::DumpJson()) != dump()) ++wrongDumps;
         } else {
             const std::string k = key();
             const auto it = model.find(k);
@@ -162,6 +165,7 @@ TEST_F(PrefsWriterThread, ReadsAlwaysSeeTheNewestWriteWhileTheThreadCommits) {
         }
     }
     EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrongDumps, 0);
     EXPECT_EQ(nlohmann::json::parse(PlayerPrefs::DumpJson()), dump());
     ASSERT_TRUE(PlayerPrefs::Save());
     EXPECT_EQ(InTheFile(path_), dump());
