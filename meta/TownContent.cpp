@@ -21,8 +21,6 @@ using engine::DataReader;
 
 namespace {
 
-constexpr float kFar = 10000.f;
-
 void ReadBox(DataReader& r, TownBox& box) {
     r.Required("position", box.position);
     r.Optional("size", box.size);

@@ -52,9 +52,6 @@ namespace {
 
 constexpr Color kRacerColors[] = {Color::Hex(0x2FC26B), Color::Hex(0xEB4D4B), Color::Hex(0x2F80ED),
                                   Color::Hex(0xF2C94C)};
-constexpr Color kSpeciesColors[] = {Color::Hex(0xF2994A), Color::Hex(0x56CCF2),
-                                    Color::Hex(0xEB5757), Color::Hex(0xBB6BD9),
-                                    Color::Hex(0x6FCF97), Color::Hex(0xF2C94C)};
 constexpr Color kCard = Color::Hex(0xF4F7FF);
 constexpr Color kTeal = Color::Hex(0x1E8C7E);
 

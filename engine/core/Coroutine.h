@@ -16,6 +16,10 @@
 // Emscripten's libc++ 13 has coroutines only under std::experimental (and clang looks there).
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
 #include <experimental/coroutine>
+#if defined(__clang__) && __clang_major__ >= 14
+// Clang warns at every coroutine that it found the traits there; this library has no others.
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
+#endif
 namespace engine::coro {
 using std::experimental::coroutine_handle;
 using std::experimental::suspend_always;

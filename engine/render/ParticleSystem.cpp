@@ -128,6 +128,12 @@ void ParticleSystem::Spawn() {
     p.size = std::max(0.f, Range(startSizeMin, startSizeMax));
     p.rotation = Range(0.f, 360.f);
     p.color = Color::Lerp(startColorA, startColorB, Random01());
+    if (look == Look::Flake) {
+        // Only flakes draw these, so adding spin changes no other effect's particles.
+        p.spin = Range(spinMin, spinMax) * (Random01() < 0.5f ? -1.f : 1.f);
+        p.flip = Range(0.f, 2.f * Mathf::PI);
+        p.flipRate = Range(0.5f, 1.5f) * p.spin * Mathf::Deg2Rad;
+    }
     particles_.push_back(p);
 }
 
@@ -185,7 +191,63 @@ void ParticleSystem::Step(float dt) {
         p.velocity.y -= g;
         p.velocity *= keep;
         p.position += p.velocity * dt;
+        p.rotation += p.spin * dt;
+        p.flip += p.flipRate * dt;
         ++i;
+    }
+}
+
+void ParticleSystem::AppendQuads(std::vector<Quad>& out, const Vector3& camRight,
+                                 const Vector3& camUp) const {
+    constexpr float kPuffFadeIn = 0.05f;  // of the life: a puff swells in instead of popping
+    constexpr float kFlakeWidth = 0.6f;   // across, of the length
+    constexpr float kFlakeEdgeOn = 0.15f;  // the narrowest a flipping flake gets
+    for (const Particle& p : particles_) {
+        const float t = p.lifetime > 0 ? std::min(1.f, p.age / p.lifetime) : 1.f;
+        const Color tint{p.color.r * endTint.r, p.color.g * endTint.g, p.color.b * endTint.b,
+                         p.color.a * endTint.a};
+        Color c = Color::Lerp(p.color, tint, t);
+        // A puff grows quickly at first, then slowly; the others evenly.
+        const float grow = look == Look::Puff ? 1.f - (1.f - t) * (1.f - t) : t;
+        const float size = p.size * Mathf::LerpUnclamped(1.f, endSizeScale, grow);
+        Vector3 at = p.position;
+        float angle = 0.f, hard = 0.f, along = 1.f, across = 1.f;
+        switch (look) {
+            case Look::Puff:
+                c.a *= std::min(1.f, t / kPuffFadeIn);
+                break;
+            case Look::Streak: {
+                const float vr = Vector3::Dot(p.velocity, camRight);
+                const float vu = Vector3::Dot(p.velocity, camUp);
+                const float length = std::sqrt(vr * vr + vu * vu) * streakSeconds;
+                angle = std::atan2(vu, vr);
+                along = size > 1e-6f ? 1.f + length / size : 1.f;
+                at -= p.velocity * (0.5f * streakSeconds);  // the head leads, the tail trails
+                break;
+            }
+            case Look::Flake: {
+                const float face = std::cos(p.flip);
+                angle = p.rotation * Mathf::Deg2Rad;
+                hard = 1.f;
+                across = kFlakeWidth * std::max(kFlakeEdgeOn, std::fabs(face));
+                if (face < 0.f) c = Color::Lerp(c, Color{1.f, 1.f, 1.f, c.a}, 0.5f);  // the back
+                break;
+            }
+        }
+        Quad q{};
+        q.posSize[0] = at.x;
+        q.posSize[1] = at.y;
+        q.posSize[2] = at.z;
+        q.posSize[3] = size;
+        q.color[0] = c.r;
+        q.color[1] = c.g;
+        q.color[2] = c.b;
+        q.color[3] = c.a;
+        q.shape[0] = angle;
+        q.shape[1] = hard;
+        q.shape[2] = along;
+        q.shape[3] = across;
+        out.push_back(q);
     }
 }
 

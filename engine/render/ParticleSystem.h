@@ -9,6 +9,14 @@
 // is done (isPlaying false) once its last particle has died. Particles start at a random point
 // of the emitter shape, moving outward along the shape at startSpeed, pulled by gravity, and
 // blend from their start colour to startColor x endTint over their lifetime.
+//
+// The look says how a particle is drawn (Quads):
+// - Puff: a soft round blob lit from above (smoke, dust, spray); it fades in over the first
+//   twentieth of its life and grows quickly at first, then slowly, towards endSizeScale.
+// - Streak: a thin hot line stretched along its velocity on screen (sparks): as long as the
+//   way it travels in streakSeconds.
+// - Flake: a small flat rectangle (confetti) that spins in the view and flips over, so it
+//   narrows and widens and shows its paler back half the time.
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +28,7 @@ namespace engine {
 class ParticleSystem : public Component {
 public:
     enum class Shape { Sphere = 0, Hemisphere = 1, Cone = 2, Box = 3 };
+    enum class Look { Puff = 0, Streak = 1, Flake = 2 };
     struct Burst {
         float time = 0;  // seconds into the cycle
         int count = 10;
@@ -27,7 +36,16 @@ public:
     struct Particle {
         Vector3 position, velocity;
         float age = 0, lifetime = 1, size = 0.2f, rotation = 0;
+        float spin = 0, flip = 0, flipRate = 0;  // Flake: degrees / radians (per second)
         Color color;
+    };
+    // One particle as drawn: centre and width; colour; its angle on screen in radians, 1 for a
+    // hard-edged rectangle (0: a soft round blob), and its half extents along and across that
+    // angle in half widths.
+    struct Quad {
+        float posSize[4];
+        float color[4];
+        float shape[4];
     };
 
     float duration = 1.f;
@@ -48,6 +66,9 @@ public:
     float shapeRadius = 0.5f;
     float shapeAngle = 25.f;  // cone half-angle, degrees, around the object's up axis
     Vector3 shapeBoxSize{1, 1, 1};
+    Look look = Look::Puff;
+    float streakSeconds = 0.05f;
+    float spinMin = 180.f, spinMax = 540.f;  // Flake: degrees per second, either way
     int maxParticles = 500;
     uint32_t randomSeed = 0;  // 0: one of its own, fixed by the order systems are created in
 
@@ -70,6 +91,8 @@ public:
 
     // Advances by `dt` seconds (Update does this with Time::deltaTime).
     void Simulate(float dt);
+    // Appends the living particles as seen by a camera whose right and up axes are given.
+    void AppendQuads(std::vector<Quad>& out, const Vector3& camRight, const Vector3& camUp) const;
 
     static const std::vector<ParticleSystem*>& All();
 

@@ -52,6 +52,7 @@ void RegisterRenderPrefabLoaders() {
         {"CameraClearFlags", {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}}});
     EnumTable::Register(
         {"ParticleShape", {{"Sphere", 0}, {"Hemisphere", 1}, {"Cone", 2}, {"Box", 3}}});
+    EnumTable::Register({"ParticleLook", {{"Puff", 0}, {"Streak", 1}, {"Flake", 2}}});
 
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer", [](MeshRenderer& m, DataReader& r) {
         PrimitiveType type = PrimitiveType::Cube;
@@ -121,6 +122,9 @@ void RegisterRenderPrefabLoaders() {
             r.Optional("shapeRadius", p.shapeRadius, 0.f, 1000.f);
             r.Optional("shapeAngle", p.shapeAngle, 0.f, 89.f);
             r.Optional("shapeBoxSize", p.shapeBoxSize);
+            r.OptionalEnum("look", "ParticleLook", p.look);
+            r.Optional("streakSeconds", p.streakSeconds, 0.f, 10.f);
+            ReadRange(r, "spin", p.spinMin, p.spinMax, 0.f, 36000.f);
             r.Optional("maxParticles", p.maxParticles, 0, 100000);
             r.Optional("randomSeed", p.randomSeed);
         });

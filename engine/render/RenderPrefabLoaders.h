@@ -1,6 +1,6 @@
 #pragma once
 // Prefab loaders of this module and its enumerations ("PrimitiveType", "RenderMode",
-// "CameraClearFlags", "ParticleShape"; names or numbers):
+// "CameraClearFlags", "ParticleShape", "ParticleLook"; names or numbers):
 //   {"type": "MeshRenderer", "mesh": "Cube", "color": "#E0302A", "renderMode": "Transparent",
 //    "unlit": false, "emission": 0, "specular": 0}
 //   {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1000,
@@ -14,7 +14,9 @@
 //    "startColor": ..., "startColor2": ... (random between the two), "endTint": ...,
 //    "endSizeScale": 1, "gravityModifier": 0, "drag": 0, "rateOverTime": 10,
 //    "bursts": [{"time": 0, "count": 20}], "shape": "Cone", "shapeRadius": 0.5,
-//    "shapeAngle": 25, "shapeBoxSize": [1, 1, 1], "maxParticles": 500, "randomSeed": 0}
+//    "shapeAngle": 25, "shapeBoxSize": [1, 1, 1], "look": "Puff" (or "Streak", "Flake"),
+//    "streakSeconds": 0.05, "spin": 180 or [min, max] (degrees per second), "maxParticles": 500,
+//    "randomSeed": 0}
 namespace engine {
 
 void RegisterRenderPrefabLoaders();

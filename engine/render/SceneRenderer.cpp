@@ -211,29 +211,36 @@ const char* kParticleVs = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPosSize;
 layout(location = 2) in vec4 iColor;
-layout(location = 3) in vec4 iRot;
+layout(location = 3) in vec4 iShape;
 uniform mat4 uViewProj;
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
 out vec2 vUv;
 out vec4 vColor;
+out float vHard;
 void main() {
-    float c = cos(iRot.x), s = sin(iRot.x);
-    vec2 q = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * (0.5 * iPosSize.w);
+    float c = cos(iShape.x), s = sin(iShape.x);
+    vec2 k = aCorner * iShape.zw;
+    vec2 q = vec2(c * k.x - s * k.y, s * k.x + c * k.y) * (0.5 * iPosSize.w);
     vec3 w = iPosSize.xyz + uCamRight * q.x + uCamUp * q.y;
     vUv = aCorner;
     vColor = iColor;
+    vHard = iShape.y;
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
 
+// Soft round blobs lit from above (puffs, and streaks once stretched), or hard-edged flakes.
 const char* kParticleFs = R"(
 in vec2 vUv;
 in vec4 vColor;
+in float vHard;
 out vec4 frag;
 void main() {
-    float e = max(abs(vUv.x), abs(vUv.y));
-    frag = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.75, 1.0, e)));
+    float soft = 1.0 - smoothstep(0.25, 1.0, dot(vUv, vUv));
+    float edge = 1.0 - smoothstep(0.8, 1.0, max(abs(vUv.x), abs(vUv.y)));
+    float lit = 1.0 + 0.16 * vUv.y * (1.0 - vHard);
+    frag = vec4(vColor.rgb * lit, vColor.a * mix(soft, edge, vHard));
 }
 )";
 
@@ -1137,39 +1144,24 @@ void SceneRenderer::DrawLines(const Matrix4x4& viewProj, const Vector3& camPos) 
 
 void SceneRenderer::DrawParticles(const Matrix4x4& viewProj, const Camera& cam) {
     particles_.clear();
-    for (ParticleSystem* ps : ParticleSystem::All()) {
-        for (const ParticleSystem::Particle& p : ps->particles()) {
-            const float t = p.lifetime > 0 ? p.age / p.lifetime : 1.f;
-            const Color tint{p.color.r * ps->endTint.r, p.color.g * ps->endTint.g,
-                             p.color.b * ps->endTint.b, p.color.a * ps->endTint.a};
-            const Color c = Color::Lerp(p.color, tint, t);
-            ParticleInstance inst{};
-            inst.posSize[0] = p.position.x;
-            inst.posSize[1] = p.position.y;
-            inst.posSize[2] = p.position.z;
-            inst.posSize[3] = p.size * Mathf::LerpUnclamped(1.f, ps->endSizeScale, t);
-            SetColor(inst.color, c);
-            inst.rotation[0] = p.rotation * Mathf::Deg2Rad;
-            particles_.push_back(inst);
-        }
-    }
+    const Vector3 right = cam.transform()->right(), up = cam.transform()->up();
+    for (ParticleSystem* ps : ParticleSystem::All()) ps->AppendQuads(particles_, right, up);
     stats_.particles = static_cast<int>(particles_.size());
     if (particles_.empty()) return;
-    EnsureBuffer<ParticleInstance>(particleVbo_, particleCapacity_, particles_.size());
+    EnsureBuffer<ParticleSystem::Quad>(particleVbo_, particleCapacity_, particles_.size());
     glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(particles_.size() * sizeof(ParticleInstance)),
+                    static_cast<GLsizeiptr>(particles_.size() * sizeof(ParticleSystem::Quad)),
                     particles_.data());
-    const Vector3 right = cam.transform()->right(), up = cam.transform()->up();
     particleProgram_.Use();
     glUniformMatrix4fv(particleProgram_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
     glUniform3f(particleProgram_.Uniform("uCamRight"), right.x, right.y, right.z);
     glUniform3f(particleProgram_.Uniform("uCamUp"), up.x, up.y, up.z);
     glBindVertexArray(quadVao_);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                          reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                          reinterpret_cast<void*>(offsetof(ParticleInstance, rotation)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSystem::Quad), nullptr);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSystem::Quad),
+                          reinterpret_cast<void*>(offsetof(ParticleSystem::Quad, color)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSystem::Quad),
+                          reinterpret_cast<void*>(offsetof(ParticleSystem::Quad, shape)));
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particles_.size()));
     ++stats_.drawCalls;
 }

@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/Matrix4x4.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/ShaderParams.h"
 
 namespace engine {
@@ -89,11 +90,6 @@ private:
         float center[4];  // xyz, radius
         float alpha[4];
     };
-    struct ParticleInstance {
-        float posSize[4];
-        float color[4];
-        float rotation[4];
-    };
     struct LineVertex {
         float pos[3];
         float color[4];
@@ -151,7 +147,7 @@ private:
     std::vector<Instance> staging_;
     std::vector<Ground> ground_;
     std::vector<ShadowInstance> shadows_;
-    std::vector<ParticleInstance> particles_;
+    std::vector<ParticleSystem::Quad> particles_;
     std::vector<LineVertex> lines_;
     struct Range {
         int slot;

@@ -48,62 +48,59 @@ GameObject* Go(engine::Component* c) {
 // Effects get seeds of their own, so adding one never reseeds another.
 uint32_t g_seed = 0x5EEDu;
 
-ParticleSystem* System(GameObject* parent, const std::string& name) {
+// What the race's effects differ in; the rest is System's.
+struct Preset {
+    ParticleSystem::Shape shape;
+    ParticleSystem::Look look;
+    float radius;
+    float speed[2], lifetime[2], size[2];
+    float endSizeScale, drag, gravity;
+    int maxParticles;
+    Color colorA = Color::white(), colorB = Color::white();
+    Color endTint{1, 1, 1, 0};
+};
+
+using Shape = ParticleSystem::Shape;
+using Look = ParticleSystem::Look;
+// A morph's smoke rises a little; sparks fall; the bump's dust and a fast form's trail hug the
+// ground; confetti floats down slowly.
+constexpr Preset kPuff{Shape::Sphere, Look::Puff, 0.7f, {2.5f, 5.5f}, {0.35f, 0.6f},
+                       {0.55f, 0.95f}, 1.9f, 3.5f, -0.12f, 80};
+constexpr Preset kSparks{Shape::Sphere, Look::Streak, 0.4f, {6.f, 9.5f}, {0.35f, 0.65f},
+                         {0.09f, 0.16f}, 0.5f, 2.f, 0.9f, 60, Color::Hex(0xFFF3B0),
+                         Color::Hex(0xFFFFFF), Color{1.f, 0.55f, 0.2f, 0.f}};  // cooling to orange
+constexpr Preset kDust{Shape::Hemisphere, Look::Puff, 1.3f, {2.5f, 5.f}, {0.5f, 0.85f},
+                       {0.4f, 0.75f}, 2.2f, 2.5f, 0.f, 60, kDustA, kDustB};
+constexpr Preset kTrail{Shape::Cone, Look::Puff, 0.6f, {2.5f, 5.f}, {0.3f, 0.55f},
+                        {0.16f, 0.32f}, 1.7f, 2.5f, 0.f, 90, kDustA, kDustB};
+constexpr Preset kConfetti{Shape::Box, Look::Flake, 0.f, {7.f, 12.f}, {1.8f, 2.8f},
+                           {0.22f, 0.36f}, 1.f, 1.3f, 0.45f, 120, S::kGold, S::kOrange,
+                           Color{1, 1, 1, 0.5f}};
+
+ParticleSystem* System(GameObject* parent, const std::string& name, const Preset& preset) {
     GameObject* go = GameObject::Create(name, parent ? parent->transform() : nullptr);
     auto* p = go->AddComponent<ParticleSystem>();
     p->playOnAwake = false;
     p->looping = false;
     p->rateOverTime = 0.f;
     p->randomSeed = g_seed += 0x9E37u;
+    p->shape = preset.shape;
+    p->look = preset.look;
+    p->shapeRadius = preset.radius;
+    p->startSpeedMin = preset.speed[0];
+    p->startSpeedMax = preset.speed[1];
+    p->startLifetimeMin = preset.lifetime[0];
+    p->startLifetimeMax = preset.lifetime[1];
+    p->startSizeMin = preset.size[0];
+    p->startSizeMax = preset.size[1];
+    p->endSizeScale = preset.endSizeScale;
+    p->drag = preset.drag;
+    p->gravityModifier = preset.gravity;
+    p->maxParticles = preset.maxParticles;
+    p->startColorA = preset.colorA;
+    p->startColorB = preset.colorB;
+    p->endTint = preset.endTint;
     return p;
-}
-
-void Puff(ParticleSystem* p) {
-    p->shape = ParticleSystem::Shape::Sphere;
-    p->shapeRadius = 0.7f;
-    p->startSpeedMin = 2.5f;
-    p->startSpeedMax = 5.5f;
-    p->startLifetimeMin = 0.35f;
-    p->startLifetimeMax = 0.6f;
-    p->startSizeMin = 0.55f;
-    p->startSizeMax = 0.95f;
-    p->endSizeScale = 1.9f;
-    p->drag = 3.5f;
-    p->gravityModifier = -0.12f;  // smoke rises a little
-    p->maxParticles = 80;
-}
-
-void Sparks(ParticleSystem* p) {
-    p->shape = ParticleSystem::Shape::Sphere;
-    p->shapeRadius = 0.4f;
-    p->startSpeedMin = 6.f;
-    p->startSpeedMax = 9.5f;
-    p->startLifetimeMin = 0.35f;
-    p->startLifetimeMax = 0.65f;
-    p->startSizeMin = 0.12f;
-    p->startSizeMax = 0.22f;
-    p->endSizeScale = 0.4f;
-    p->drag = 2.f;
-    p->gravityModifier = 0.9f;
-    p->startColorA = Color::Hex(0xFFE27A);
-    p->startColorB = Color::Hex(0xFFFFFF);
-    p->maxParticles = 60;
-}
-
-void Dust(ParticleSystem* p) {
-    p->shape = ParticleSystem::Shape::Hemisphere;
-    p->shapeRadius = 1.3f;
-    p->startSpeedMin = 2.5f;
-    p->startSpeedMax = 5.f;
-    p->startLifetimeMin = 0.5f;
-    p->startLifetimeMax = 0.85f;
-    p->startSizeMin = 0.4f;
-    p->startSizeMax = 0.75f;
-    p->endSizeScale = 2.2f;
-    p->drag = 2.5f;
-    p->startColorA = kDustA;
-    p->startColorB = kDustB;
-    p->maxParticles = 60;
 }
 
 GameObject* Popup(GameObject* parent, const std::string& name, const std::string& place,
@@ -131,52 +128,29 @@ RaceFeel* RaceFeel::Build(const Setup& setup) {
         if (!racer) continue;
         Watch w;
         w.racer = racer;
-        w.puff = System(root, "Puff_" + racer->gameObject()->name);
-        Puff(w.puff);
+        w.puff = System(root, "Puff_" + racer->gameObject()->name, kPuff);
         if (racer == setup.player) {
-            w.sparks = System(root, "Sparks");
-            Sparks(w.sparks);
+            w.sparks = System(root, "Sparks", kSparks);
         }
         feel->watches_.push_back(w);
     }
-    feel->dust_ = System(root, "BumpDust");
-    Dust(feel->dust_);
+    feel->dust_ = System(root, "BumpDust", kDust);
     if (setup.player) {
         // Behind the racer at ground height, blowing back and up.
-        feel->trail_ = System(setup.player->gameObject(), "SpeedTrail");
-        Dust(feel->trail_);
+        feel->trail_ = System(setup.player->gameObject(), "SpeedTrail", kTrail);
         feel->trail_->looping = true;
         feel->trail_->playOnAwake = true;
-        feel->trail_->shape = ParticleSystem::Shape::Cone;
-        feel->trail_->shapeRadius = 0.6f;
         feel->trail_->shapeAngle = 30.f;
-        feel->trail_->startSizeMin = 0.16f;
-        feel->trail_->startSizeMax = 0.32f;
-        feel->trail_->endSizeScale = 1.7f;
-        feel->trail_->startLifetimeMin = 0.3f;
-        feel->trail_->startLifetimeMax = 0.55f;
-        feel->trail_->maxParticles = 90;
         feel->trail_->transform()->SetLocalPosition({0.f, 0.15f, -1.1f});
         feel->trail_->transform()->SetLocalEulerAngles({-60.f, 0.f, 0.f});
     }
     const Color confetti[][2] = {
         {S::kGold, S::kOrange}, {S::kRed, Color::Hex(0xFF7AC8)}, {S::kBlue, S::kGreen}};
     for (const auto& pair : confetti) {
-        ParticleSystem* p = System(root, "Confetti");
-        p->shape = ParticleSystem::Shape::Box;
+        ParticleSystem* p = System(root, "Confetti", kConfetti);
         p->shapeBoxSize = {9.f, 0.5f, 3.f};
-        p->startSpeedMin = 7.f;
-        p->startSpeedMax = 12.f;
-        p->startLifetimeMin = 1.8f;
-        p->startLifetimeMax = 2.8f;
-        p->startSizeMin = 0.2f;
-        p->startSizeMax = 0.34f;
-        p->gravityModifier = 0.45f;
-        p->drag = 1.3f;
         p->startColorA = pair[0];
         p->startColorB = pair[1];
-        p->endTint = {1, 1, 1, 0.5f};
-        p->maxParticles = 120;
         feel->confetti_.push_back(p);
     }
 

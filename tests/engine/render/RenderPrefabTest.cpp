@@ -33,7 +33,8 @@ TEST(RenderPrefab, BuildsACompositeModelWithEffects) {
             {"name": "Wake",
              "components": [{"type": "ParticleSystem", "looping": true, "startLifetime": [0.5, 1],
                              "startColor": "#FFFFFF", "startColor2": "#A0D8FF", "shape": "Box",
-                             "bursts": [{"time": 0.1, "count": 4}], "rateOverTime": 0}]},
+                             "bursts": [{"time": 0.1, "count": 4}], "rateOverTime": 0,
+                             "look": "Flake", "spin": [90, 120]}]},
             {"name": "Trail",
              "components": [{"type": "LineRenderer", "width": 0.3, "color": "#FFFF00",
                              "positions": [[0, 0, 0], [0, 0, -5]], "useWorldSpace": false}]}
@@ -55,6 +56,9 @@ TEST(RenderPrefab, BuildsACompositeModelWithEffects) {
     EXPECT_EQ(wake->shape, ParticleSystem::Shape::Box);
     EXPECT_FLOAT_EQ(wake->startLifetimeMin, 0.5f);
     EXPECT_FLOAT_EQ(wake->startLifetimeMax, 1.f);
+    EXPECT_EQ(wake->look, ParticleSystem::Look::Flake);
+    EXPECT_FLOAT_EQ(wake->spinMin, 90.f);
+    EXPECT_FLOAT_EQ(wake->spinMax, 120.f);
     EXPECT_TRUE(wake->isPlaying());  // plays on awake by default
     auto* trail = boat->GetComponentInChildren<LineRenderer>();
     ASSERT_NE(trail, nullptr);
@@ -74,7 +78,8 @@ TEST(RenderPrefab, ReportsEveryBadValue) {
         "components": [
             {"type": "MeshRenderer", "mesh": "Torus", "emission": 3},
             {"type": "Camera", "fieldOfView": 0, "nearClipPlane": 5, "farClipPlane": 1},
-            {"type": "ParticleSystem", "startSize": [2, 1], "shape": "Star", "bursts": [{"time": 1}]}
+            {"type": "ParticleSystem", "startSize": [2, 1], "shape": "Star", "bursts": [{"time": 1}],
+             "look": "Square", "streakSeconds": -1}
         ]
     })"),
                                   "bad.json", errors));
@@ -83,7 +88,8 @@ TEST(RenderPrefab, ReportsEveryBadValue) {
          {"/components/0/mesh: unknown PrimitiveType name \"Torus\"", "/components/0/emission",
           "/components/1/fieldOfView", "/components/1/farClipPlane: must be beyond nearClipPlane",
           "/components/2/startSize", "/components/2/shape: unknown ParticleShape name \"Star\"",
-          "/components/2/bursts/0"})
+          "/components/2/bursts/0", "/components/2/look: unknown ParticleLook name \"Square\"",
+          "/components/2/streakSeconds"})
         EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
 }
 

@@ -270,7 +270,7 @@ TEST_F(WindowInteraction, WaterShadowsLinesParticlesAndFog) {
     ps->startSizeMin = ps->startSizeMax = 0.5f;
     ps->startColorA = ps->startColorB = Color::Hex(0xFFFF00);
     ps->endTint = Color::white();
-    ps->startLifetimeMin = ps->startLifetimeMax = 5;
+    ps->startLifetimeMin = ps->startLifetimeMax = 0.5f;  // faded in by the second frame
     GameObject* far = GameObject::Create("Far");
     far->transform()->SetPosition({0, -100, 1000});
     far->transform()->SetLocalScale({400, 400, 1});
@@ -300,6 +300,49 @@ TEST_F(WindowInteraction, WaterShadowsLinesParticlesAndFog) {
     EXPECT_TRUE(Near(fc, RenderSettings::environment().fogColor, 0.1f))
         << f.x << "," << f.y << ": " << fc.r << " " << fc.g << " " << fc.b;
     EXPECT_GT(window_->renderer().scene().stats().culled, 0);
+}
+
+// A puff is a round blob, not a square; a spark is a line along its motion.
+TEST_F(WindowInteraction, PuffsAreRoundAndSparksStreak) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = Camera::ClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+    auto one = [](const char* name, Vector3 at, ParticleSystem::Look look, Color color,
+                  float size, float speed) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->playOnAwake = false;
+        ps->look = look;
+        ps->shape = ParticleSystem::Shape::Box;
+        ps->shapeBoxSize = {0, 0, 0};
+        ps->startSpeedMin = ps->startSpeedMax = speed;  // along the emitter's up
+        ps->startSizeMin = ps->startSizeMax = size;
+        ps->startColorA = ps->startColorB = color;
+        ps->endTint = Color::white();
+        ps->startLifetimeMin = ps->startLifetimeMax = 10;
+        ps->streakSeconds = 0.05f;
+        ps->Emit(1);
+        return ps;
+    };
+    const Color red = Color::Hex(0xFF0000), green = Color::Hex(0x00FF00);
+    one("Puff", {-2, 0, 10}, ParticleSystem::Look::Puff, red, 3.f, 0.f)->Simulate(1.f);
+    one("Spark", {2, -1, 10}, ParticleSystem::Look::Streak, green, 0.2f, 20.f);
+    Frames(2);
+    Keep("particle_looks");
+    const Pixels p = Read();
+
+    const Vector3 centre = cam->WorldToScreenPoint({-2, 0, 10});
+    const float half = cam->WorldToScreenPoint({-0.5f, 0, 10}).x - centre.x;  // 1.5 units
+    EXPECT_GT(p.At(centre.x, centre.y).r, 0.9f);
+    for (const Vector2 corner : {Vector2{-1, -1}, Vector2{1, -1}, Vector2{-1, 1}, Vector2{1, 1}}) {
+        const Color c = p.At(centre.x + 0.8f * half * corner.x, centre.y + 0.8f * half * corner.y);
+        EXPECT_LT(c.r, 0.05f) << corner.x << "," << corner.y;  // a square would be filled here
+    }
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(p.Find(green, 0.5f, x0, y0, x1, y1));
+    EXPECT_GT(y1 - y0, 3 * (x1 - x0 + 1));  // flying up: a tall thin line
 }
 
 // Without the font file the text still shows, in the built-in font, after a clear line; with no
