@@ -19,12 +19,6 @@ GameObject* Go(engine::Component* c) {
 void Shown(GameObject* go, bool on) {
     go->SetActive(on);
 }
-constexpr Color kNavy = GameUiStyle::kNavy;
-constexpr Color kNavyGlass = GameUiStyle::kNavyGlass;
-constexpr Color kWhite = GameUiStyle::kWhite;
-constexpr Color kGold = GameUiStyle::kGold;
-constexpr Color kGreen = GameUiStyle::kGreen;
-constexpr Color kGrey = GameUiStyle::kGrey;
 }  // namespace
 
 engine::Text* GameUiStyle::CashPill(GameObject* parent, const std::string& name, K::Anchor anchor,

@@ -119,7 +119,7 @@ void AdNetworkAppLovin::InitializeBannerAds() {
         return;
     }
     using B = MaxSdkCallbacks::Banner;
-    Subscribe(B::OnAdRevenuePaidEvent, [this](const std::string&, const AdInfo& info) {
+    Subscribe(B::OnAdRevenuePaidEvent, [](const std::string&, const AdInfo& info) {
         RevenueManager::ReportRevenue_Applovin(info, AdType::Banner);
         RevenueManager::ReportRevenue_Applovin_SE(info, SEAdType::Banner_Ads);
     });
