@@ -36,7 +36,8 @@ public:
     struct Particle {
         Vector3 position, velocity;
         float age = 0, lifetime = 1, size = 0.2f, rotation = 0;
-        float spin = 0, flip = 0, flipRate = 0;  // Flake: degrees / radians (per second)
+        // Flake: its spin in degrees a second; how far it has turned over, and how fast, in radians.
+        float spin = 0, flip = 0, flipRate = 0;
         Color color;
     };
     // One particle as drawn: centre and width; colour; its angle on screen in radians, 1 for a
