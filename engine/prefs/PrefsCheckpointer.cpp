@@ -91,8 +91,14 @@ void PrefsCheckpointer::Run() {
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
+        // Opening reads the schema, which a commit or a checkpoint of another connection can
+        // hold locked for a moment; waiting here costs nobody. The checkpoints themselves keep
+        // no busy wait, so they never hold the writer up.
+        sqlite3_busy_timeout(db, 2000);
         rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db, 0);
+    }
     if (rc != SQLITE_OK) {
         // The store still works; its log is checkpointed when it is closed.
         Debug::LogWarning("PlayerPrefs: background checkpoints are off (" +

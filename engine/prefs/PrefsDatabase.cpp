@@ -657,7 +657,12 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
         Connection writes;
         int opened = sqlite3_open_v2(path.c_str(), &writes.db,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (opened == SQLITE_OK) opened = Exec(writes.db, "PRAGMA synchronous=NORMAL");
+        // The busy wait first: the pragma reads the schema, which the reads' connection may
+        // hold locked at that moment.
+        if (opened == SQLITE_OK) {
+            sqlite3_busy_handler(writes.db, WaitBriefly, &store->lockWaits_);
+            opened = Exec(writes.db, "PRAGMA synchronous=NORMAL");
+        }
         if (opened != SQLITE_OK) {
             Debug::LogWarning("PlayerPrefs: cannot open a connection for the writer thread (" +
                               ErrorText(writes.db, opened) +
@@ -668,7 +673,6 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::string& path,
             return inMemory(nullptr, false, "PlayerPrefs: cannot use " + path + " (" + error + ")");
         }
         sqlite3_extended_result_codes(writes.db, 1);
-        sqlite3_busy_handler(writes.db, WaitBriefly, &store->lockWaits_);
         sqlite3_wal_autocheckpoint(store->db_, 0);
         sqlite3_wal_autocheckpoint(writes.db, 0);
         store->checkpointer_ = std::make_unique<PrefsCheckpointer>(path, checkpointInterval);

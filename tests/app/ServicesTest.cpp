@@ -1,6 +1,7 @@
 // The program in-process: parsed flags reach the platform and every module through
 // LaunchOptions, modules start in order and stop in reverse, a module that cannot start stops
 // the start, and shutdown runs in the order that keeps late preference writes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -202,7 +203,7 @@ TEST_F(ServicesTest, ShutdownClosesTheStoreAfterTheEngineSoLateWritesAreKept) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("SavedOnQuit"), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("SavedOnDestroy"), 1);
     engine::PlayerPrefs::Close();
-    EXPECT_TRUE(log_.Texts(engine::LogLevel::Warning).empty());
+    EXPECT_THAT(log_.Texts(engine::LogLevel::Warning), ::testing::IsEmpty());
 }
 
 }  // namespace
