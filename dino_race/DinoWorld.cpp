@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CompositeModel.h"
 #include "engine/render/MeshMerger.h"
+#include "engine/render/PropPicks.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -76,34 +77,6 @@ std::vector<Span> CourseSpans(const LevelManager& level) {
             {tz0, tz1, ty0, ty1, std::max(-xmin, xmax), ob->behaviours == Behaviours::Water});
     }
     return spans;
-}
-
-// A small deterministic generator of its own: the race's random numbers stay untouched.
-class Dice {
-public:
-    explicit Dice(uint32_t seed) : s_(seed * 2654435761u + 0x9E3779B9u) {}
-    float Unit() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return static_cast<float>(s_ & 0xFFFFFF) / static_cast<float>(0x1000000);
-    }
-    float Range(float a, float b) { return a + (b - a) * Unit(); }
-
-private:
-    uint32_t s_;
-};
-
-const DinoWorldLook::Pick* PickProp(const std::vector<DinoWorldLook::Pick>& picks, Dice& dice) {
-    int total = 0;
-    for (const auto& p : picks) total += p.weight;
-    if (total <= 0) return nullptr;
-    int roll = static_cast<int>(dice.Unit() * static_cast<float>(total));
-    for (const auto& p : picks) {
-        if (roll < p.weight) return &p;
-        roll -= p.weight;
-    }
-    return &picks.back();
 }
 
 GameObject* Slab(const char* name, engine::Transform* parent, engine::PrimitiveType mesh,
@@ -274,7 +247,7 @@ void DinoWorld::Build(const LevelManager& level, const DinoWorldLooks& table,
         if (auto p = models.find(name); p != models.end()) merged.Add(p->second, at, yaw, scale);
     };
 
-    Dice dice(static_cast<uint32_t>(level.LastLoadedStageID() * 7919 + 17));
+    engine::Dice dice(static_cast<uint32_t>(level.LastLoadedStageID() * 7919 + 17));
     const Color land = colour("land"), river = colour("river");
     for (size_t i = 0; i < stretches.size(); ++i) {
         const Stretch& s = stretches[i];
@@ -326,7 +299,7 @@ void DinoWorld::Build(const LevelManager& level, const DinoWorldLooks& table,
                 // The outer row, seen smaller, is sparser.
                 for (float z = s.z0 + spacing * (row ? 0.8f : 0.3f); z < s.z1 - 1.f;
                      z += spacing * (row ? 1.6f : 1.f)) {
-                    const DinoWorldLook::Pick* pick = PickProp(look.props, dice);
+                    const DinoWorldLook::Pick* pick = engine::PickProp(look.props, dice);
                     if (!pick) break;
                     const float near = row ? dice.Range(12.f, 34.f) : dice.Range(2.5f, 8.f);
                     const float x = side * std::max(pick->minSide, std::max(s.inner, 9.9f) + near);
@@ -361,7 +334,7 @@ void DinoWorld::Build(const LevelManager& level, const DinoWorldLooks& table,
         for (float side : {-1.f, 1.f})
             for (float z = from + dice.Range(40.f, 100.f) * (side > 0 ? 1.f : 0.5f); z < to;
                  z += table.landmarkSpacing * dice.Range(0.8f, 1.2f)) {
-                const DinoWorldLook::Pick* pick = PickProp(look.landmarks, dice);
+                const DinoWorldLook::Pick* pick = engine::PickProp(look.landmarks, dice);
                 if (!pick) break;
                 const float x = side * std::max(pick->minSide, dice.Range(170.f, 230.f));
                 const float scale = dice.Range(0.85f, 1.2f);

@@ -1,24 +1,8 @@
 #include "dino_race/DinoWorldLooks.h"
 
-#include <set>
-
 #include "engine/data/DataReader.h"
 
 using engine::DataReader;
-
-namespace {
-
-void ReadPicks(DataReader& look, std::string_view key, std::vector<DinoWorldLook::Pick>& out) {
-    look.OptionalArray(key, [&](DataReader& e, size_t) {
-        DinoWorldLook::Pick p;
-        e.Required("prop", p.prop);
-        e.Optional("weight", p.weight, 1, 1000);
-        e.Optional("minSide", p.minSide, 0.f, 1000.f);
-        out.push_back(std::move(p));
-    });
-}
-
-}  // namespace
 
 const DinoWorldLook* DinoWorldLooks::Look(const std::string& name) const {
     if (auto it = looks.find(name); it != looks.end()) return &it->second;
@@ -29,8 +13,7 @@ bool LoadDinoWorldLooks(const nlohmann::json& doc, const std::string& file, Dino
                         engine::DataErrors& errors) {
     const size_t before = errors.errorCount();
     DinoWorldLooks table;
-    std::vector<std::pair<std::string, std::string>> propUses;    // name, pointer
-    std::vector<std::pair<std::string, std::string>> colourUses;  // key, pointer
+    engine::LookTableUses uses;
     DataReader root(doc, file, errors);
     if (!root.ExpectObject()) return false;
     std::string notes;
@@ -59,12 +42,12 @@ bool LoadDinoWorldLooks(const nlohmann::json& doc, const std::string& file, Dino
                 });
             });
             l.Optional("edge", look.edge);
-            if (!look.edge.empty()) propUses.emplace_back(look.edge, l.pointer() + "/edge");
-            ReadPicks(l, "props", look.props);
-            ReadPicks(l, "landmarks", look.landmarks);
-            for (const auto& p : look.props) propUses.emplace_back(p.prop, l.pointer() + "/props");
+            if (!look.edge.empty()) uses.props.emplace_back(look.edge, l.pointer() + "/edge");
+            engine::ReadPropPicks(l, "props", look.props);
+            engine::ReadPropPicks(l, "landmarks", look.landmarks);
+            for (const auto& p : look.props) uses.props.emplace_back(p.prop, l.pointer() + "/props");
             for (const auto& p : look.landmarks)
-                propUses.emplace_back(p.prop, l.pointer() + "/landmarks");
+                uses.props.emplace_back(p.prop, l.pointer() + "/landmarks");
             table.looks[name] = std::move(look);
         });
     });
@@ -74,7 +57,7 @@ bool LoadDinoWorldLooks(const nlohmann::json& doc, const std::string& file, Dino
             if (!engine::ModelLook::Read(p, "parts", prop.look)) return;
             if (p.Optional("plume", prop.plumeHeight, 0.f, 1000.f)) prop.plume = true;
             for (size_t i = 0; i < prop.look.parts.size(); ++i)
-                colourUses.emplace_back(prop.look.parts[i].color,
+                uses.colours.emplace_back(prop.look.parts[i].color,
                                         p.pointer() + "/parts/" + std::to_string(i) + "/color");
             table.props[name] = std::move(prop);
         });
@@ -82,29 +65,12 @@ bool LoadDinoWorldLooks(const nlohmann::json& doc, const std::string& file, Dino
     root.Finish();
     if (errors.errorCount() != before) return false;
     if (table.looks.empty()) errors.Error(file, "/looks", "at least one look is needed");
-    propUses.emplace_back("hill", "/props");
-    for (const auto& [name, where] : propUses)
-        if (!table.props.count(name))
-            errors.Error(file, where, "no prop \"" + name + "\" in /props");
-    // A key only some looks define would draw grey in the others, so every look has them all.
-    std::set<std::string> keys;
-    for (const auto& [n, look] : table.looks)
-        for (const auto& [key, c] : look.colors) keys.insert(key);
-    for (const auto& [n, look] : table.looks)
-        for (const std::string& key : keys)
-            if (!look.colors.count(key))
-                errors.Error(file, "/looks/" + n + "/colors",
-                             "no colour \"" + key + "\" (another look defines it)");
-    for (const char* key : {"land", "river", "hill"})
-        if (!keys.count(key))
-            errors.Error(file, "/looks", std::string("no colour \"") + key + "\"");
-    for (const auto& [key, where] : colourUses) {
-        engine::Color fixed;
-        if (!engine::ModelLook::ParseFixedColor(key, fixed) && !keys.count(key))
-            errors.Error(file, where,
-                         "a prop's colour is \"#RRGGBB\" or a key of the looks' colors, not \"" +
-                             key + "\"");
-    }
+    uses.props.emplace_back("hill", "/props");
+    std::vector<std::pair<std::string, const engine::LookPalette*>> palettes;
+    for (const auto& [n, look] : table.looks) palettes.emplace_back(n, &look.colors);
+    engine::CheckLookTable(
+        file, uses, [&](const std::string& name) { return table.props.count(name) > 0; },
+        palettes, {"land", "river", "hill"}, errors);
     if (errors.errorCount() != before) return false;
     out = std::move(table);
     return true;

@@ -11,13 +11,10 @@
 #include "engine/core/Math.h"
 #include "engine/data/DataErrors.h"
 #include "engine/render/ModelLook.h"
+#include "engine/render/PropPicks.h"
 
 struct DinoWorldLook {
-    struct Pick {
-        std::string prop;
-        int weight = 1;
-        float minSide = 0.f;  // nearest distance from the course's centre line, world units
-    };
+    using Pick = engine::PropPick;
     engine::Color skyTop, skyHorizon, skyBottom, ambientSky, ambientGround;
     float fogStart = 70.f, fogEnd = 320.f;  // world units from the camera
     engine::LookPalette colors;             // land, river, hill and the props' keys

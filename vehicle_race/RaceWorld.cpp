@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <compare>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,9 +11,10 @@
 #include "engine/core/Transform.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/CompositeModel.h"
-#include "engine/render/Matrix4x4.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshMerger.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PropPicks.h"
 #include "engine/render/RenderSettings.h"
 #include "vehicle_race/LEVELMANAGER.h"
 #include "vehicle_race/PlatformLook.h"
@@ -87,111 +87,6 @@ std::vector<Span> CourseSpans(const LEVELMANAGER& level) {
     }
     return spans;
 }
-
-// A small deterministic generator of its own: the race's random numbers stay untouched.
-class Dice {
-public:
-    explicit Dice(uint32_t seed) : s_(seed * 2654435761u + 0x9E3779B9u) {}
-    float Unit() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return static_cast<float>(s_ & 0xFFFFFF) / static_cast<float>(0x1000000);
-    }
-    float Range(float a, float b) { return a + (b - a) * Unit(); }
-
-private:
-    uint32_t s_;
-};
-
-const RaceWorldLook::Pick* PickProp(const std::vector<RaceWorldLook::Pick>& picks, Dice& dice) {
-    int total = 0;
-    for (const auto& p : picks) total += p.weight;
-    if (total <= 0) return nullptr;
-    int roll = static_cast<int>(dice.Unit() * static_cast<float>(total));
-    for (const auto& p : picks) {
-        if (roll < p.weight) return &p;
-        roll -= p.weight;
-    }
-    return &picks.back();
-}
-
-// The props of a stretch of the course merged into one mesh per side, each part's colour on its
-// vertices: a draw per stretch and side instead of one per prop part, and stretches short enough
-// that the ones behind the camera or past the fog are not drawn. The far hills go in longer
-// stretches of their own (big, few, seen from everywhere).
-class Merger {
-public:
-    Merger(float chunk, float farChunk) : chunk_(chunk), farChunk_(farChunk) {}
-
-    void Add(const engine::CompositeModel& model, const Vector3& at, float yaw, float scale,
-             bool far = false) {
-        const Quaternion turn = Quaternion::Euler(0.f, yaw, 0.f);
-        const engine::Matrix4x4 placed =
-            engine::Matrix4x4::TRS(at, turn, Vector3(scale, scale, scale));
-        const float length = far ? farChunk_ : chunk_;
-        const Key key{static_cast<int>(std::floor(at.z / length)), at.x < 0 ? 0 : 1, far};
-        Group& g = groups_[key];
-        for (const engine::ModelPart& p : model.parts) {
-            const Quaternion q = Quaternion::Euler(p.rotation);
-            const engine::Matrix4x4 m = placed * engine::Matrix4x4::TRS(p.position, q, p.scale);
-            const Quaternion normalTurn = turn * q;
-            const engine::Mesh& mesh = *engine::Mesh::Primitive(p.mesh);
-            const auto& verts = mesh.vertices();
-            const auto& idx = mesh.indices();
-            for (size_t t = 0; t + 2 < idx.size(); t += 3) {
-                Vector3 w[3], n[3];
-                for (int k = 0; k < 3; ++k) {
-                    const engine::MeshVertex& v = verts[idx[t + static_cast<size_t>(k)]];
-                    const Vector3 ln{p.scale.x != 0 ? v.normal.x / p.scale.x : 0.f,
-                                     p.scale.y != 0 ? v.normal.y / p.scale.y : 0.f,
-                                     p.scale.z != 0 ? v.normal.z / p.scale.z : 0.f};
-                    w[k] = m.MultiplyPoint3x4(v.position);
-                    n[k] = (normalTurn * ln).normalized();
-                }
-                // A face turned to the ground and lying on it (a cone's or a box's base) is
-                // never seen from above the land, where the camera always is.
-                const float lowest = std::max({w[0].y, w[1].y, w[2].y});
-                if (n[0].y < -0.95f && lowest < at.y + 0.05f) continue;
-                const auto first = static_cast<uint32_t>(g.vertices.size());
-                for (int k = 0; k < 3; ++k) {
-                    g.vertices.push_back({w[k], n[k]});
-                    g.colors.push_back(p.color);
-                    g.indices.push_back(first + static_cast<uint32_t>(k));
-                }
-            }
-        }
-    }
-
-    void Build(engine::Transform* parent) {
-        for (auto& [key, g] : groups_) {
-            if (g.indices.empty()) continue;
-            GameObject* go = GameObject::Create("Scenery", parent);
-            auto* r = go->AddComponent<engine::MeshRenderer>();
-            r->mesh = std::make_shared<const engine::Mesh>(
-                "Scenery", std::move(g.vertices), std::move(g.indices), std::move(g.colors));
-            r->material.color = Color::white();
-            // Far down the course a stretch of props is a few fogged pixels, but all its
-            // vertices: it goes there. The hills stand out to the horizon.
-            if (!key.far) r->cullDistance = kPropsReach;
-        }
-        groups_.clear();
-    }
-
-private:
-    struct Key {
-        int chunk, side;
-        bool far;
-        auto operator<=>(const Key&) const = default;
-    };
-    struct Group {
-        std::vector<engine::MeshVertex> vertices;
-        std::vector<uint32_t> indices;
-        std::vector<Color> colors;
-    };
-    float chunk_, farChunk_;
-    std::map<Key, Group> groups_;
-};
 
 GameObject* Box(const char* name, engine::Transform* parent, engine::PrimitiveType mesh,
                 const Vector3& centre, const Vector3& scale, const Color& colour, float yaw = 0.f) {
@@ -353,14 +248,22 @@ void RaceWorld::Build(const LEVELMANAGER& level, const RaceWorldLooks& table,
 
     std::map<std::string, engine::CompositeModel> models;
     for (const auto& [name, model] : table.props) models[name] = model.Resolve(name, &colours);
-    Merger merged(kChunk, kFarChunk);
+    // The props of a stretch of the course merged into one mesh per side, each part's colour on
+    // its vertices: a draw per stretch and side instead of one per prop part, and stretches short
+    // enough that the ones behind the camera or past the fog are not drawn. The far hills go in
+    // longer stretches of their own (big, few, seen from everywhere).
+    using Options = engine::MeshMerger::Options;
+    engine::MeshMerger nearProps(
+        Options{.chunk = kChunk, .colourPerVertex = true, .dropBase = true});
+    engine::MeshMerger farProps(
+        Options{.chunk = kFarChunk, .colourPerVertex = true, .dropBase = true});
     auto prop = [&](const std::string& name, const Vector3& at, float yaw, float scale,
                     bool far = false) {
         if (auto p = models.find(name); p != models.end())
-            merged.Add(p->second, at, yaw, scale, far);
+            (far ? farProps : nearProps).Add(p->second, at, yaw, scale);
     };
 
-    Dice dice(static_cast<uint32_t>(level.curLevel * 7919 + level.level + 1));
+    engine::Dice dice(static_cast<uint32_t>(level.curLevel * 7919 + level.level + 1));
     const Color bank = colour("bank");
     for (size_t i = 0; i < stretches.size(); ++i) {
         const Stretch& s = stretches[i];
@@ -370,7 +273,7 @@ void RaceWorld::Build(const LEVELMANAGER& level, const RaceWorldLooks& table,
             // The segment's own wide water is the sea; things afloat on it.
             for (float side : {-1.f, 1.f})
                 for (float z = s.z0 + 4.f; z < s.z1 - 3.f; z += 9.f) {
-                    const RaceWorldLook::Pick* pick = PickProp(look.waterProps, dice);
+                    const RaceWorldLook::Pick* pick = engine::PickProp(look.waterProps, dice);
                     if (!pick) break;
                     const float x = side * std::max(pick->minSide, s.inner + dice.Range(2.f, 6.f));
                     prop(pick->prop, Vector3(x, s.top, z + dice.Range(-2.f, 2.f)),
@@ -407,7 +310,7 @@ void RaceWorld::Build(const LEVELMANAGER& level, const RaceWorldLooks& table,
             for (int row = 0; row < 2; ++row)
                 for (float z = s.z0 + spacing * (row ? 0.9f : 0.4f); z < s.z1 - 1.5f;
                      z += spacing) {
-                    const RaceWorldLook::Pick* pick = PickProp(look.props, dice);
+                    const RaceWorldLook::Pick* pick = engine::PickProp(look.props, dice);
                     if (!pick) break;
                     // The camera rides off to the right: the near row there keeps clear of it.
                     const float near = row == 1   ? dice.Range(13.f, 38.f)
@@ -434,7 +337,10 @@ void RaceWorld::Build(const LEVELMANAGER& level, const RaceWorldLooks& table,
                  dice.Range(0.f, 360.f), dice.Range(0.8f, 1.3f), /*far=*/true);
     }
 
-    merged.Build(root);
+    // Far down the course a stretch of props is a few fogged pixels, but all its vertices: it
+    // goes there. The hills stand out to the horizon.
+    for (engine::MeshRenderer* r : nearProps.Build(root)) r->cullDistance = kPropsReach;
+    farProps.Build(root);
 
     // The balls roll over the course: a soft shadow goes with each.
     for (const auto& seg : level.placed) {

@@ -1,25 +1,9 @@
 #include "vehicle_race/RaceWorldLooks.h"
 
-#include <set>
-
 #include "engine/data/ContentSet.h"
 #include "engine/data/DataReader.h"
 
 using engine::DataReader;
-
-namespace {
-
-void ReadPicks(DataReader& look, std::string_view key, std::vector<RaceWorldLook::Pick>& out) {
-    look.OptionalArray(key, [&](DataReader& e, size_t) {
-        RaceWorldLook::Pick p;
-        e.Required("prop", p.prop);
-        e.Optional("weight", p.weight, 1, 1000);
-        e.Optional("minSide", p.minSide, 0.f, 1000.f);
-        out.push_back(std::move(p));
-    });
-}
-
-}  // namespace
 
 const RaceWorldLooks* RaceWorldLooks::Find() {
     return engine::ContentSet::Process().Find<RaceWorldLooks>(kTable);
@@ -31,8 +15,7 @@ bool LoadRaceWorldLooks(engine::ContentLoad& load, RaceWorldLooks& out) {
     RegisterRaceEnums();
     RaceWorldLooks table;
     // Where each name was used, for the checks once everything is read.
-    std::vector<std::pair<std::string, std::string>> propUses;    // name, pointer
-    std::vector<std::pair<std::string, std::string>> colourUses;  // key, pointer
+    engine::LookTableUses uses;
     const bool read = DataReader::ReadFile(path, load.errors(), [&](DataReader& root) {
         std::string notes;
         root.Optional("notes", notes);
@@ -62,13 +45,13 @@ bool LoadRaceWorldLooks(engine::ContentLoad& load, RaceWorldLooks& out) {
                     });
                 });
                 l.Optional("edge", look.edge);
-                if (!look.edge.empty()) propUses.emplace_back(look.edge, l.pointer() + "/edge");
-                ReadPicks(l, "props", look.props);
-                ReadPicks(l, "waterProps", look.waterProps);
+                if (!look.edge.empty()) uses.props.emplace_back(look.edge, l.pointer() + "/edge");
+                engine::ReadPropPicks(l, "props", look.props);
+                engine::ReadPropPicks(l, "waterProps", look.waterProps);
                 for (const auto& p : look.props)
-                    propUses.emplace_back(p.prop, l.pointer() + "/props");
+                    uses.props.emplace_back(p.prop, l.pointer() + "/props");
                 for (const auto& p : look.waterProps)
-                    propUses.emplace_back(p.prop, l.pointer() + "/waterProps");
+                    uses.props.emplace_back(p.prop, l.pointer() + "/waterProps");
                 table.looks[static_cast<platformVariant>(*value)] = std::move(look);
             });
         });
@@ -77,7 +60,7 @@ bool LoadRaceWorldLooks(engine::ContentLoad& load, RaceWorldLooks& out) {
                 engine::ModelLook look;
                 if (!engine::ModelLook::Read(p, "parts", look)) return;
                 for (size_t i = 0; i < look.parts.size(); ++i)
-                    colourUses.emplace_back(look.parts[i].color,
+                    uses.colours.emplace_back(look.parts[i].color,
                                             p.pointer() + "/parts/" + std::to_string(i) + "/color");
                 table.props[name] = std::move(look);
             });
@@ -89,30 +72,12 @@ bool LoadRaceWorldLooks(engine::ContentLoad& load, RaceWorldLooks& out) {
         if (v && !table.looks.count(static_cast<platformVariant>(*v)))
             load.errors().Error(path, "/looks", std::string("no look for ") + name);
     }
-    propUses.emplace_back("hill", "/props");
-    for (const auto& [name, where] : propUses)
-        if (!table.props.count(name))
-            load.errors().Error(path, where, "no prop \"" + name + "\" in /props");
-    // A key only some looks define would draw grey in the others, so every look has them all.
-    std::set<std::string> keys;
-    for (const auto& [v, look] : table.looks)
-        for (const auto& [key, c] : look.colors) keys.insert(key);
-    for (const auto& [v, look] : table.looks)
-        for (const std::string& key : keys)
-            if (!look.colors.count(key))
-                load.errors().Error(path, "/looks/" + ToString(v) + "/colors",
-                                    "no colour \"" + key + "\" (another look defines it)");
-    for (const char* key : {"bank", "hill"})
-        if (!keys.count(key))
-            load.errors().Error(path, "/looks", std::string("no colour \"") + key + "\"");
-    for (const auto& [key, where] : colourUses) {
-        engine::Color fixed;
-        if (!engine::ModelLook::ParseFixedColor(key, fixed) && !keys.count(key))
-            load.errors().Error(path, where,
-                                "a prop's colour is \"#RRGGBB\" or a key of the looks' colors, "
-                                "not \"" +
-                                    key + "\"");
-    }
+    uses.props.emplace_back("hill", "/props");
+    std::vector<std::pair<std::string, const engine::LookPalette*>> palettes;
+    for (const auto& [v, look] : table.looks) palettes.emplace_back(ToString(v), &look.colors);
+    engine::CheckLookTable(
+        path, uses, [&](const std::string& name) { return table.props.count(name) > 0; },
+        palettes, {"bank", "hill"}, load.errors());
     if (load.errors().errorCount() != before) return false;
     out = std::move(table);
     return true;

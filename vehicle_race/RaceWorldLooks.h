@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/ModelLook.h"
+#include "engine/render/PropPicks.h"
 #include "vehicle_race/RaceEnums.h"
 
 namespace engine {
@@ -15,11 +16,7 @@ class ContentLoad;
 }
 
 struct RaceWorldLook {
-    struct Pick {
-        std::string prop;
-        int weight = 1;
-        float minSide = 0.f;  // nearest distance from the course's centre line, world units
-    };
+    using Pick = engine::PropPick;
     engine::Color skyTop, skyHorizon, skyBottom, ambientSky, ambientGround;
     engine::LookPalette colors;  // the props' and the land's colour keys
     std::string edge;            // prop along each course edge on flat land; "" for none
