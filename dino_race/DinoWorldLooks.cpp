@@ -35,19 +35,11 @@ bool LoadDinoWorldLooks(const nlohmann::json& doc, const std::string& file, Dino
             l.Optional("fogStart", look.fogStart, 0.f, 10000.f);
             l.Optional("fogEnd", look.fogEnd, 1.f, 10000.f);
             if (look.fogEnd <= look.fogStart) l.Error("fogEnd", "the fog must end after it starts");
-            l.Object("colors", [&](DataReader& c) {
-                c.ForEachMember([&](const std::string& key, DataReader& v) {
-                    engine::Color colour;
-                    if (v.Get(colour)) look.colors[key] = colour;
-                });
-            });
+            engine::ReadLookColours(l, look.colors);
             l.Optional("edge", look.edge);
             if (!look.edge.empty()) uses.props.emplace_back(look.edge, l.pointer() + "/edge");
-            engine::ReadPropPicks(l, "props", look.props);
-            engine::ReadPropPicks(l, "landmarks", look.landmarks);
-            for (const auto& p : look.props) uses.props.emplace_back(p.prop, l.pointer() + "/props");
-            for (const auto& p : look.landmarks)
-                uses.props.emplace_back(p.prop, l.pointer() + "/landmarks");
+            engine::ReadPropPicks(l, "props", look.props, uses);
+            engine::ReadPropPicks(l, "landmarks", look.landmarks, uses);
             table.looks[name] = std::move(look);
         });
     });

@@ -38,20 +38,11 @@ bool LoadRaceWorldLooks(engine::ContentLoad& load, RaceWorldLooks& out) {
                 });
                 l.Required("ambientSky", look.ambientSky);
                 l.Required("ambientGround", look.ambientGround);
-                l.Object("colors", [&](DataReader& c) {
-                    c.ForEachMember([&](const std::string& key, DataReader& v) {
-                        engine::Color colour;
-                        if (v.Get(colour)) look.colors[key] = colour;
-                    });
-                });
+                engine::ReadLookColours(l, look.colors);
                 l.Optional("edge", look.edge);
                 if (!look.edge.empty()) uses.props.emplace_back(look.edge, l.pointer() + "/edge");
-                engine::ReadPropPicks(l, "props", look.props);
-                engine::ReadPropPicks(l, "waterProps", look.waterProps);
-                for (const auto& p : look.props)
-                    uses.props.emplace_back(p.prop, l.pointer() + "/props");
-                for (const auto& p : look.waterProps)
-                    uses.props.emplace_back(p.prop, l.pointer() + "/waterProps");
+                engine::ReadPropPicks(l, "props", look.props, uses);
+                engine::ReadPropPicks(l, "waterProps", look.waterProps, uses);
                 table.looks[static_cast<platformVariant>(*value)] = std::move(look);
             });
         });

@@ -19,13 +19,26 @@ const PropPick* PickProp(const std::vector<PropPick>& picks, Dice& dice) {
     return &picks.back();
 }
 
-void ReadPropPicks(DataReader& look, std::string_view key, std::vector<PropPick>& out) {
+void ReadPropPicks(DataReader& look, std::string_view key, std::vector<PropPick>& out,
+                   LookTableUses& uses) {
+    const size_t first = out.size();
     look.OptionalArray(key, [&](DataReader& e, size_t) {
         PropPick p;
         e.Required("prop", p.prop);
         e.Optional("weight", p.weight, 1, 1000);
         e.Optional("minSide", p.minSide, 0.f, 1000.f);
         out.push_back(std::move(p));
+    });
+    const std::string where = look.pointer() + "/" + std::string(key);
+    for (size_t i = first; i < out.size(); ++i) uses.props.emplace_back(out[i].prop, where);
+}
+
+void ReadLookColours(DataReader& look, LookPalette& out) {
+    look.Object("colors", [&](DataReader& c) {
+        c.ForEachMember([&](const std::string& key, DataReader& v) {
+            Color colour;
+            if (v.Get(colour)) out[key] = colour;
+        });
     });
 }
 

@@ -26,14 +26,18 @@ struct PropPick {
 
 // One of `picks` by weight; nullptr when none has any.
 const PropPick* PickProp(const std::vector<PropPick>& picks, Dice& dice);
-// The optional array `key` of {prop, weight, minSide}.
-void ReadPropPicks(DataReader& look, std::string_view key, std::vector<PropPick>& out);
 
 // Where a look table names things, for the checks once all of it is read.
 struct LookTableUses {
     std::vector<std::pair<std::string, std::string>> props;    // name, JSON pointer
     std::vector<std::pair<std::string, std::string>> colours;  // key, JSON pointer
 };
+
+// The look's optional array `key` of {prop, weight, minSide}; the props it names go in `uses`.
+void ReadPropPicks(DataReader& look, std::string_view key, std::vector<PropPick>& out,
+                   LookTableUses& uses);
+// The look's "colors": key to "#RRGGBB".
+void ReadLookColours(DataReader& look, LookPalette& out);
 // `defined`: whether the table has a prop of that name; `palettes`: each look's name and
 // colours; `needed`: the keys the world paints with itself.
 void CheckLookTable(const std::string& file, const LookTableUses& uses,
