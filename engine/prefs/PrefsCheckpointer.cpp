@@ -2,26 +2,14 @@
 
 #include <sqlite3.h>
 
-#if defined(__linux__)
-#include <pthread.h>
-#endif
-
 #include <optional>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Threading.h"
 #include "engine/prefs/PrefsDatabase.h"
 
 namespace engine {
 namespace {
-
-// Named, so that profilers, `top -H` and the benchmark's fsync count can tell it apart.
-void NameThisThread(const char* name) {
-#if defined(__linux__)
-    pthread_setname_np(pthread_self(), name);
-#else
-    (void)name;
-#endif
-}
 
 int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(

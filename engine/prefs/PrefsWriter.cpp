@@ -2,26 +2,14 @@
 
 #include <sqlite3.h>
 
-#if defined(__linux__)
-#include <pthread.h>
-#endif
-
 #include <algorithm>
 #include <utility>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Threading.h"
 
 namespace engine {
 namespace {
-
-// Named, so that profilers, `top -H` and the benchmark's fsync count can tell it apart.
-void NameThisThread(const char* name) {
-#if defined(__linux__)
-    pthread_setname_np(pthread_self(), name);
-#else
-    (void)name;
-#endif
-}
 
 int BindKey(sqlite3_stmt* stmt, std::string_view key) {
     return sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
